@@ -1,0 +1,19 @@
+# kvn_add_test(<name> SOURCES <files...> LIBS <targets...> [QT])
+# Builds one GoogleTest program and registers each of its tests with CTest.
+# QT: the program's main creates a QApplication (offscreen unless a display is asked for).
+# Every test process runs on its own registry store and temporary folder (see tests/support).
+include(GoogleTest)
+function(kvn_add_test name)
+  cmake_parse_arguments(ARG "QT" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  if(ARG_QT)
+    target_link_libraries(${name} PRIVATE kvn_test_main_qt ${ARG_LIBS})
+  else()
+    target_link_libraries(${name} PRIVATE kvn_test_main ${ARG_LIBS})
+  endif()
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
+endfunction()
