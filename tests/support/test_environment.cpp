@@ -8,15 +8,19 @@
 namespace kvn::test {
 
 void isolateProcessEnvironment() {
-  if (getenv("KORVANE_REGISTRY")) {
-    return;
-  }
   const auto dir = std::filesystem::temp_directory_path() /
-                   ("kvn-registry-" + std::to_string(static_cast<long>(getpid())));
+                   ("kvn-test-" + std::to_string(static_cast<long>(getpid())));
   std::filesystem::create_directories(dir);
-  const auto store = dir / "registry.sqlite";
-  std::filesystem::remove(store);
-  setenv("KORVANE_REGISTRY", store.c_str(), 1);
+  if (!getenv("KORVANE_REGISTRY")) {
+    const auto store = dir / "registry.sqlite";
+    std::filesystem::remove(store);
+    setenv("KORVANE_REGISTRY", store.c_str(), 1);
+  }
+  if (!getenv("KORVANE_RUNTIME_DIR")) {
+    const auto runtime = dir / "runtime";
+    std::filesystem::create_directories(runtime);
+    setenv("KORVANE_RUNTIME_DIR", runtime.c_str(), 1);
+  }
 }
 
 std::filesystem::path programFolder() {

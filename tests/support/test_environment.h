@@ -4,8 +4,9 @@
 
 namespace kvn::test {
 
-// Points KORVANE_REGISTRY at a store file of this process's own, unless the caller set one.
-// Called by the test mains before any test runs; child processes inherit the variable.
+// Gives this test process a registry store (KORVANE_REGISTRY) and a runtime folder for window
+// directory entries and server sockets (KORVANE_RUNTIME_DIR) of its own, unless the caller set
+// them. Called by the test mains before any test runs; child processes inherit both.
 void isolateProcessEnvironment();
 
 // The folder where the build puts korvane, strandmill, uninstaller and the Skins folder.
