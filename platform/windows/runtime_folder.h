@@ -1,0 +1,12 @@
+#pragma once
+// The runtime folder: where this user's processes publish their windows and their local sockets.
+// KORVANE_RUNTIME_DIR when set (tests give each test process its own; children inherit it), else
+// $XDG_RUNTIME_DIR/korvane, else /tmp/korvane-<uid>. Created on first use, readable only by the
+// user.
+#include <filesystem>
+
+namespace kvn::windows {
+
+std::filesystem::path runtimeFolder();
+
+}  // namespace kvn::windows
