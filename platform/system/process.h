@@ -56,7 +56,7 @@ class Process {
   Process(const Process&) = delete;
   Process& operator=(const Process&) = delete;
 
-  bool isOpen() const { return pidfd_ >= 0; }
+  bool isOpen() const { return pid_ != 0; }
   ProcessId id() const { return pid_; }
   // The handle's number (the pidfd). An inheritable handle keeps this number in a child that
   // is started with inheritHandles, so it can be passed on a command line in decimal and taken
