@@ -1,0 +1,379 @@
+#include "platform/windows/endpoint.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QThread>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "platform/windows/runtime_folder.h"
+
+namespace kvn::windows {
+
+namespace {
+
+constexpr uint8_t kFormatVersion = 1;
+enum class FrameKind : uint8_t { call = 1, answer = 2, post = 3 };
+constexpr uint32_t kMaxFrame = 64u * 1024 * 1024;
+// How long a peer may take to deliver a frame it has started to send.
+constexpr int kFrameReadTimeoutSeconds = 30;
+
+// One accepted or outgoing socket; closed with the last holder.
+struct Socket {
+  explicit Socket(int descriptor) : fd(descriptor) {}
+  ~Socket() {
+    if (fd >= 0)
+      ::close(fd);
+  }
+  Socket(const Socket&) = delete;
+  Socket& operator=(const Socket&) = delete;
+  int fd;
+};
+
+struct Frame {
+  FrameKind kind = FrameKind::call;
+  Channel channel = Channel::window;
+  std::string body;
+};
+
+bool writeAll(int fd, const char* data, size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::send(fd, data, size, MSG_NOSIGNAL);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0)
+      return false;
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+bool readAll(int fd, char* data, size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::recv(fd, data, size, 0);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0)
+      return false;
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+bool writeFrame(int fd, const Frame& frame) {
+  const uint32_t length = static_cast<uint32_t>(frame.body.size() + 3);
+  std::string bytes;
+  bytes.reserve(length + 4);
+  for (int i = 0; i < 4; ++i)
+    bytes.push_back(static_cast<char>((length >> (8 * i)) & 0xFF));
+  bytes.push_back(static_cast<char>(kFormatVersion));
+  bytes.push_back(static_cast<char>(frame.kind));
+  bytes.push_back(static_cast<char>(frame.channel));
+  bytes.append(frame.body);
+  return writeAll(fd, bytes.data(), bytes.size());
+}
+
+std::optional<Frame> readFrame(int fd) {
+  unsigned char header[4];
+  if (!readAll(fd, reinterpret_cast<char*>(header), 4))
+    return std::nullopt;
+  const uint32_t length =
+      header[0] | (header[1] << 8) | (header[2] << 16) | (static_cast<uint32_t>(header[3]) << 24);
+  if (length < 3 || length > kMaxFrame)
+    return std::nullopt;
+  std::string bytes(length, '\0');
+  if (!readAll(fd, bytes.data(), length))
+    return std::nullopt;
+  if (static_cast<uint8_t>(bytes[0]) != kFormatVersion)
+    return std::nullopt;
+  Frame frame;
+  frame.kind = static_cast<FrameKind>(bytes[1]);
+  frame.channel = static_cast<Channel>(bytes[2]);
+  if (frame.kind != FrameKind::call && frame.kind != FrameKind::answer &&
+      frame.kind != FrameKind::post) {
+    return std::nullopt;
+  }
+  frame.body = bytes.substr(3);
+  return frame;
+}
+
+std::filesystem::path socketPath(int32_t processId) {
+  return runtimeFolder() / (std::to_string(processId) + ".sock");
+}
+
+bool fillAddress(const std::filesystem::path& path, sockaddr_un& address) {
+  std::memset(&address, 0, sizeof address);
+  address.sun_family = AF_UNIX;
+  const std::string text = path.string();
+  if (text.size() >= sizeof address.sun_path)
+    return false;
+  std::memcpy(address.sun_path, text.c_str(), text.size() + 1);
+  return true;
+}
+
+struct Incoming {
+  std::shared_ptr<Socket> peer;
+  Frame frame;
+};
+
+struct HandlerEntry {
+  RequestHandler handler;
+  bool oneAtATime = false;
+};
+
+// The process-wide endpoint. Never destroyed: listening and reading threads may still run
+// while the process exits.
+class Endpoint {
+ public:
+  static Endpoint& instance() {
+    static Endpoint* endpoint = new Endpoint;
+    return *endpoint;
+  }
+
+  void setHandler(Channel channel, RequestHandler handler, bool oneAtATime) {
+    std::lock_guard lock(mutex_);
+    handlers_[channel] = HandlerEntry{std::move(handler), oneAtATime};
+  }
+
+  std::optional<RequestHandler> handlerFor(Channel channel) {
+    std::lock_guard lock(mutex_);
+    auto it = handlers_.find(channel);
+    if (it == handlers_.end())
+      return std::nullopt;
+    return it->second.handler;
+  }
+
+  void start() {
+    std::call_once(started_, [this] { listen(); });
+  }
+
+  bool onHandlerThread() const {
+    if (auto* app = QCoreApplication::instance()) {
+      return app->thread() == QThread::currentThread();
+    }
+    return std::this_thread::get_id() == firstThread_;
+  }
+
+  int wakeDescriptor() const { return wakeFd_; }
+
+  // Runs every queued request that may run now, on the handler thread.
+  void drain() {
+    for (;;) {
+      std::optional<Incoming> next;
+      HandlerEntry entry;
+      {
+        std::lock_guard lock(mutex_);
+        for (auto it = queue_.begin(); it != queue_.end(); ++it) {
+          const auto h = handlers_.find(it->frame.channel);
+          const bool held =
+              h != handlers_.end() && h->second.oneAtATime && running_[it->frame.channel] > 0;
+          if (held)
+            continue;
+          next = std::move(*it);
+          queue_.erase(it);
+          if (h != handlers_.end())
+            entry = h->second;
+          break;
+        }
+        if (!next)
+          return;
+        if (entry.oneAtATime)
+          ++running_[next->frame.channel];
+      }
+      std::string answer;
+      if (entry.handler)
+        answer = entry.handler(next->frame.body);
+      if (entry.oneAtATime) {
+        std::lock_guard lock(mutex_);
+        --running_[next->frame.channel];
+      }
+      if (next->frame.kind == FrameKind::call) {
+        writeFrame(next->peer->fd, Frame{FrameKind::answer, next->frame.channel, answer});
+      }
+    }
+  }
+
+ private:
+  Endpoint() : firstThread_(std::this_thread::get_id()) {
+    wakeFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  }
+
+  void listen() {
+    const auto path = socketPath(thisProcess().processId);
+    sockaddr_un address;
+    if (!fillAddress(path, address))
+      return;
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+      return;
+    ::unlink(path.c_str());
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(fd, 64) != 0) {
+      ::close(fd);
+      return;
+    }
+    listenPath_ = path.string();
+    std::atexit([] { ::unlink(Endpoint::instance().listenPath_.c_str()); });
+    std::thread([this, fd] { acceptLoop(fd); }).detach();
+  }
+
+  void acceptLoop(int listenFd) {
+    for (;;) {
+      const int fd = ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
+      if (fd < 0) {
+        if (errno == EINTR || errno == ECONNABORTED)
+          continue;
+        if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+          std::this_thread::sleep_for(std::chrono::milliseconds(50));
+          continue;
+        }
+        return;
+      }
+      auto peer = std::make_shared<Socket>(fd);
+      ucred credentials{};
+      socklen_t size = sizeof credentials;
+      if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0 ||
+          credentials.uid != ::getuid()) {
+        continue;  // only the same user's processes are served
+      }
+      timeval timeout{kFrameReadTimeoutSeconds, 0};
+      ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+      std::thread([this, peer] { readRequest(peer); }).detach();
+    }
+  }
+
+  void readRequest(const std::shared_ptr<Socket>& peer) {
+    auto frame = readFrame(peer->fd);
+    if (!frame || frame->kind == FrameKind::answer)
+      return;
+    {
+      std::lock_guard lock(mutex_);
+      queue_.push_back(Incoming{peer, std::move(*frame)});
+    }
+    const uint64_t one = 1;
+    [[maybe_unused]] auto written = ::write(wakeFd_, &one, sizeof one);
+    if (auto* app = QCoreApplication::instance()) {
+      QMetaObject::invokeMethod(
+          app, [] { Endpoint::instance().drain(); }, Qt::QueuedConnection);
+    }
+  }
+
+  std::mutex mutex_;
+  std::deque<Incoming> queue_;
+  std::map<Channel, HandlerEntry> handlers_;
+  std::map<Channel, int> running_;
+  std::once_flag started_;
+  std::thread::id firstThread_;
+  int wakeFd_ = -1;
+  std::string listenPath_;
+};
+
+std::shared_ptr<Socket> connectTo(const ProcessAddress& process) {
+  if (!isAlive(process))
+    return nullptr;
+  sockaddr_un address;
+  if (!fillAddress(socketPath(process.processId), address))
+    return nullptr;
+  auto socket = std::make_shared<Socket>(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  if (socket->fd < 0)
+    return nullptr;
+  for (;;) {
+    if (::connect(socket->fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0)
+      break;
+    if (errno == EINTR)
+      continue;
+    return nullptr;
+  }
+  return socket;
+}
+
+}  // namespace
+
+void setRequestHandler(Channel channel, RequestHandler handler, bool oneAtATime) {
+  Endpoint::instance().setHandler(channel, std::move(handler), oneAtATime);
+  Endpoint::instance().start();
+}
+
+void startEndpoint() {
+  Endpoint::instance().start();
+}
+
+bool onHandlerThread() {
+  return Endpoint::instance().onHandlerThread();
+}
+
+std::optional<std::string> call(const ProcessAddress& process, Channel channel,
+                                const std::string& request, int timeoutMs) {
+  Endpoint& endpoint = Endpoint::instance();
+  const bool handlerThread = endpoint.onHandlerThread();
+  if (process == thisProcess() && handlerThread) {
+    auto handler = endpoint.handlerFor(channel);
+    if (!handler || !*handler)
+      return std::nullopt;
+    return (*handler)(request);
+  }
+  auto socket = connectTo(process);
+  if (!socket)
+    return std::nullopt;
+  if (!writeFrame(socket->fd, Frame{FrameKind::call, channel, request}))
+    return std::nullopt;
+
+  using Clock = std::chrono::steady_clock;
+  const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
+  for (;;) {
+    pollfd fds[2] = {{socket->fd, POLLIN, 0}, {endpoint.wakeDescriptor(), POLLIN, 0}};
+    const nfds_t count = handlerThread && endpoint.wakeDescriptor() >= 0 ? 2 : 1;
+    int wait = -1;
+    if (timeoutMs >= 0) {
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+      if (left <= 0)
+        return std::nullopt;
+      wait = static_cast<int>(left);
+    }
+    const int ready = ::poll(fds, count, wait);
+    if (ready < 0) {
+      if (errno == EINTR)
+        continue;
+      return std::nullopt;
+    }
+    if (ready == 0)
+      continue;  // the deadline check above ends the wait
+    if (fds[0].revents != 0) {
+      auto frame = readFrame(socket->fd);
+      if (!frame || frame->kind != FrameKind::answer)
+        return std::nullopt;
+      return std::move(frame->body);
+    }
+    if (count == 2 && (fds[1].revents & POLLIN)) {
+      uint64_t counter = 0;
+      [[maybe_unused]] auto got = ::read(endpoint.wakeDescriptor(), &counter, sizeof counter);
+      endpoint.drain();
+    }
+  }
+}
+
+bool post(const ProcessAddress& process, Channel channel, const std::string& request) {
+  auto socket = connectTo(process);
+  if (!socket)
+    return false;
+  return writeFrame(socket->fd, Frame{FrameKind::post, channel, request});
+}
+
+}  // namespace kvn::windows
