@@ -1,0 +1,34 @@
+#include "player/shell/skin.h"
+
+#include "player/shell/options_record.h"
+#include "player/shell/record_file.h"
+
+namespace kvn::player {
+
+std::string skinNameFromOptions(const std::filesystem::path& programFolder) {
+  RecordFile options(programFolder / "options.cfg", RecordFile::kOptionsLength);
+  return options.isEmpty() ? std::string() : options.read(opt_skin_name);
+}
+
+std::filesystem::path skinFolder(const std::filesystem::path& programFolder,
+                                 const std::string& skinName) {
+  const auto skins = programFolder / kSkinsFolderName;
+  return skinName.empty() ? skins : skins / skinName;
+}
+
+SkinColors readSkinColors(const std::filesystem::path& skinFolder) {
+  SkinColors colors{};
+  RecordFile file(skinFolder / kSkinColorsName, RecordFile::kColorsLength);
+  if (file.isEmpty()) {
+    return colors;
+  }
+  for (int n = 1; n <= kSkinColorCount; ++n) {
+    const auto value = roundedInteger(file.read(n));
+    if (value && *value >= 0 && *value <= 0xFFFFFF) {
+      colors[n - 1] = static_cast<ColorValue>(*value);
+    }
+  }
+  return colors;
+}
+
+}  // namespace kvn::player
