@@ -1,0 +1,121 @@
+#pragma once
+// Engine-private: RAII owners of FFmpeg objects, the samples that travel between filters and the
+// stream details a media type carries inside the engine.
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/audio_fifo.h>
+#include <libavutil/imgutils.h>
+#include <libavutil/opt.h>
+#include <libswresample/swresample.h>
+#include <libswscale/swscale.h>
+}
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "platform/media/errors.h"
+#include "platform/media/media_type.h"
+
+namespace kvn::media {
+
+inline constexpr int64_t kUnitsPerSecond = 10'000'000;
+inline constexpr AVRational kUnitTimeBase{1, 10'000'000};
+
+struct FrameDeleter {
+  void operator()(AVFrame* f) const { av_frame_free(&f); }
+};
+struct PacketDeleter {
+  void operator()(AVPacket* p) const { av_packet_free(&p); }
+};
+struct CodecContextDeleter {
+  void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
+};
+struct InputDeleter {
+  void operator()(AVFormatContext* f) const { avformat_close_input(&f); }
+};
+struct SwsDeleter {
+  void operator()(SwsContext* s) const { sws_freeContext(s); }
+};
+struct SwrDeleter {
+  void operator()(SwrContext* s) const { swr_free(&s); }
+};
+struct FifoDeleter {
+  void operator()(AVAudioFifo* f) const { av_audio_fifo_free(f); }
+};
+struct ParametersDeleter {
+  void operator()(AVCodecParameters* p) const { avcodec_parameters_free(&p); }
+};
+using FramePtr = std::unique_ptr<AVFrame, FrameDeleter>;
+using PacketPtr = std::unique_ptr<AVPacket, PacketDeleter>;
+using CodecContextPtr = std::unique_ptr<AVCodecContext, CodecContextDeleter>;
+using InputPtr = std::unique_ptr<AVFormatContext, InputDeleter>;
+using SwsPtr = std::unique_ptr<SwsContext, SwsDeleter>;
+using SwrPtr = std::unique_ptr<SwrContext, SwrDeleter>;
+using FifoPtr = std::unique_ptr<AVAudioFifo, FifoDeleter>;
+using ParametersPtr = std::unique_ptr<AVCodecParameters, ParametersDeleter>;
+
+inline FramePtr makeFrame() {
+  return FramePtr(av_frame_alloc());
+}
+inline PacketPtr makePacket() {
+  return PacketPtr(av_packet_alloc());
+}
+
+// What the engine knows about the stream behind a media type.
+struct StreamDetails {
+  ParametersPtr parameters;  // codec parameters (compressed streams; raw for uncompressed)
+  AVRational timeBase{1, 25};
+  AVRational frameRate{0, 1};
+  std::string path;  // file behind a file source's stream
+  int initialPadding = 0;
+};
+std::shared_ptr<StreamDetails> copyDetails(const AVCodecParameters* parameters, AVRational timeBase,
+                                           AVRational frameRate);
+
+// A sample: an uncompressed frame (video in the connection's pixel layout, audio interleaved
+// signed 16-bit) with `time` in 100 ns units, or a compressed packet in `timeBase` units.
+struct Sample {
+  const AVFrame* frame = nullptr;
+  const AVPacket* packet = nullptr;
+  AVRational timeBase{1, 10'000'000};
+  int64_t time = 0;
+};
+
+// Opens a media file for reading; reading gives up (not hangs) once `deadline` has passed or
+// `abort` is set. kFileNotFound, kBadFile or kUnknownFileType on failure.
+class InputFile {
+ public:
+  HResult open(const std::string& path, std::chrono::seconds openLimit = std::chrono::seconds(10));
+  AVFormatContext* context() const { return input_.get(); }
+  void setAbortFlag(const std::atomic<bool>* abort) { abort_ = abort; }
+  // Restarts the time limit for the next blocking read.
+  void armDeadline(std::chrono::seconds limit);
+
+ private:
+  static int interrupted(void* self);
+  InputPtr input_;
+  const std::atomic<bool>* abort_ = nullptr;
+  std::chrono::steady_clock::time_point deadline_{};
+};
+
+// Pixel format of an uncompressed video subtype (BGRA for RGB32/ARGB32, BGR24 for RGB24).
+AVPixelFormat pixelFormatOf(const MediaType& type);
+// Uncompressed video media type of the given subtype and size, bottom-up bitmap header.
+MediaType uncompressedVideoType(const Guid& subtype, int width, int height, int64_t frameTime);
+// Frame size of a video media type (absolute height), {0,0} when unknown.
+std::pair<int, int> frameSizeOf(const MediaType& type);
+
+// The four-character code or wave format tag of a codec in a RIFF tag table.
+uint32_t riffTag(const AVCodecTag* table, AVCodecID id);
+
+// Media type describing a compressed or decoded stream of a file (as the media detector and
+// the decoder report it).
+MediaType mediaTypeOfStream(const AVStream* stream);
+
+// Quiets FFmpeg's log output once per process.
+void quietFfmpegLog();
+
+}  // namespace kvn::media

@@ -1,0 +1,32 @@
+#include "platform/media/basic_filters.h"
+#include "platform/media/filter.h"
+#include "platform/media/media_guids.h"
+
+namespace kvn::media {
+
+HResult createFilter(const Guid& classId, std::shared_ptr<Filter>* filter) {
+  if (!filter)
+    return kPointer;
+  filter->reset();
+  using Accepts = SinkFilter::Accepts;
+  if (classId == ids::kNullRenderer) {
+    *filter = std::make_shared<SinkFilter>(classId, "Null Renderer", Accepts::Anything);
+  } else if (classId == ids::kVideoRenderer) {
+    *filter = std::make_shared<SinkFilter>(classId, "Video Renderer", Accepts::Video);
+  } else if (classId == ids::kAudioRenderer) {
+    *filter = std::make_shared<SinkFilter>(classId, "Audio Renderer", Accepts::Audio);
+  } else if (classId == ids::kBypassedFilter) {
+    *filter = std::make_shared<PassThroughFilter>(classId, "Frame Rate Converter");
+  } else if (classId == ids::kFileWriter) {
+    *filter = std::make_shared<FileWriterFilter>();
+  } else if (classId == ids::kColourSpaceConverter) {
+    *filter = std::make_shared<ColourSpaceFilter>();
+  } else if (classId == ids::kSampleGrabber) {
+    *filter = std::make_shared<SampleGrabberFilter>();
+  } else {
+    return kClassNotRegistered;
+  }
+  return kOk;
+}
+
+}  // namespace kvn::media
