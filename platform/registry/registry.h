@@ -21,7 +21,8 @@
 // 5 access denied (a key opened without the needed right, deleting a key that has subkeys,
 // deleting a root), 87 bad parameter, 234 more data (buffer too small), 259 no more items
 // (enumeration past the end), 1018 key deleted (the handle's key was deleted meanwhile),
-// 1630 unsupported type (a typed read of a value of another kind).
+// 1016 store failure (the store file cannot be opened or written), 1630 unsupported type (a
+// typed read of a value of another kind), 6 invalid handle (a closed Key).
 //
 // Value data are stored as the original platform stores them: strings as UTF-8 bytes with a
 // terminating NUL, DWORDs as 4 little-endian bytes, multi-strings as NUL-terminated strings
@@ -92,7 +93,7 @@ struct KeyInfo {
 
 class Key {
  public:
-  Key() = default;  // no key
+  Key();  // no key
   // One of the four roots, always open with all rights.
   explicit Key(Root root);
   ~Key();

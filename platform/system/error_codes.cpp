@@ -113,6 +113,8 @@ std::string errorMessage(ErrorCode code) {
       return "No more data is available.";
     case kErrorDirectory:
       return "The directory name is invalid.";
+    case kErrorRegistryIoFailed:
+      return "An I/O operation initiated by the registry failed unrecoverably.";
     case kErrorKeyDeleted:
       return "Illegal operation attempted on a registry key that has been marked for deletion.";
     case kErrorUnsupportedType:

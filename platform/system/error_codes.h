@@ -36,6 +36,7 @@ inline constexpr ErrorCode kErrorWaitTimeout = 258;
 inline constexpr ErrorCode kErrorNoMoreItems = 259;
 inline constexpr ErrorCode kErrorDirectory = 267;
 inline constexpr ErrorCode kErrorNotSupported = 50;
+inline constexpr ErrorCode kErrorRegistryIoFailed = 1016;
 inline constexpr ErrorCode kErrorKeyDeleted = 1018;
 inline constexpr ErrorCode kErrorUnsupportedType = 1630;
 

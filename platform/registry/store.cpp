@@ -1,0 +1,468 @@
+#include "platform/registry/store.h"
+
+#include <sqlite3.h>
+
+#include <map>
+#include <system_error>
+
+#include "platform/system/text.h"
+
+namespace kvn::registry::detail {
+
+namespace {
+
+using kvn::system::asciiLower;
+using kvn::system::kErrorAccessDenied;
+using kvn::system::kErrorFileNotFound;
+using kvn::system::kErrorKeyDeleted;
+using kvn::system::kErrorNoMoreItems;
+using kvn::system::kErrorRegistryIoFailed;
+using kvn::system::kErrorSuccess;
+
+constexpr int kBusyTimeoutMs = 60000;  // another process holding the write lock
+
+// One prepared statement; every outside text is bound, never pasted into SQL.
+class Statement {
+ public:
+  Statement(sqlite3* db, const char* sql) {
+    if (sqlite3_prepare_v2(db, sql, -1, &statement_, nullptr) != SQLITE_OK) {
+      statement_ = nullptr;
+    }
+  }
+  ~Statement() { sqlite3_finalize(statement_); }
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+
+  bool ok() const { return statement_ != nullptr; }
+  Statement& bind(int index, std::int64_t number) {
+    if (statement_) {
+      sqlite3_bind_int64(statement_, index, number);
+    }
+    return *this;
+  }
+  Statement& bind(int index, std::string_view text) {
+    if (statement_) {
+      sqlite3_bind_text(statement_, index, text.data(), static_cast<int>(text.size()),
+                        SQLITE_TRANSIENT);
+    }
+    return *this;
+  }
+  Statement& bindBlob(int index, std::span<const std::uint8_t> bytes) {
+    if (statement_) {
+      // A zero-length blob, not NULL, for empty data.
+      sqlite3_bind_blob(statement_, index,
+                        bytes.empty() ? static_cast<const void*>("") : bytes.data(),
+                        static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+    }
+    return *this;
+  }
+  // SQLITE_ROW, SQLITE_DONE or an error.
+  int step() { return statement_ ? sqlite3_step(statement_) : SQLITE_ERROR; }
+  bool done() { return step() == SQLITE_DONE; }
+
+  std::int64_t integer(int column) { return sqlite3_column_int64(statement_, column); }
+  std::string text(int column) {
+    const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
+    return data ? std::string(data,
+                              static_cast<std::size_t>(sqlite3_column_bytes(statement_, column)))
+                : std::string();
+  }
+  std::vector<std::uint8_t> blob(int column) {
+    const auto* data = static_cast<const std::uint8_t*>(sqlite3_column_blob(statement_, column));
+    const auto size = static_cast<std::size_t>(sqlite3_column_bytes(statement_, column));
+    return data ? std::vector<std::uint8_t>(data, data + size) : std::vector<std::uint8_t>();
+  }
+
+ private:
+  sqlite3_stmt* statement_ = nullptr;
+};
+
+bool execute(sqlite3* db, const char* sql) {
+  return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+// Case fold of a name, the key of every comparison.
+std::string fold(std::string_view name) {
+  return asciiLower(name);
+}
+
+}  // namespace
+
+// Begins a transaction (IMMEDIATE for writes, so two writers queue instead of failing) and
+// rolls it back unless committed.
+class Store::Transaction {
+ public:
+  Transaction(sqlite3* db, bool write) : db_(db) {
+    active_ = execute(db_, write ? "BEGIN IMMEDIATE" : "BEGIN DEFERRED");
+  }
+  ~Transaction() {
+    if (active_) {
+      execute(db_, "ROLLBACK");
+    }
+  }
+  Transaction(const Transaction&) = delete;
+  Transaction& operator=(const Transaction&) = delete;
+  bool ok() const { return active_; }
+  bool commit() {
+    if (!active_) {
+      return false;
+    }
+    if (!execute(db_, "COMMIT")) {
+      return false;  // the destructor rolls back
+    }
+    active_ = false;
+    return true;
+  }
+
+ private:
+  sqlite3* db_;
+  bool active_ = false;
+};
+
+std::shared_ptr<Store> Store::current() {
+  static std::mutex mutex;
+  static std::map<std::string, std::shared_ptr<Store>> stores;  // one connection per file
+  const auto path = storePath();
+  std::lock_guard lock(mutex);
+  if (auto it = stores.find(path.string()); it != stores.end()) {
+    return it->second;
+  }
+  std::error_code ignored;
+  if (path.has_parent_path()) {
+    std::filesystem::create_directories(path.parent_path(), ignored);
+  }
+  sqlite3* db = nullptr;
+  const int opened = sqlite3_open_v2(
+      path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  auto store = std::make_shared<Store>(db);  // owns db even when the open failed
+  if (opened != SQLITE_OK || !store->setUp()) {
+    return nullptr;
+  }
+  stores[path.string()] = store;
+  return store;
+}
+
+Store::~Store() {
+  sqlite3_close(db_);
+}
+
+bool Store::setUp() {
+  sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+  // Write-ahead logging: readers never wait for a writer, and a crash loses no commit.
+  if (!execute(db_, "PRAGMA journal_mode=WAL") || !execute(db_, "PRAGMA foreign_keys=OFF")) {
+    return false;
+  }
+  Transaction transaction(db_, true);
+  if (!transaction.ok()) {
+    return false;
+  }
+  if (!execute(db_,
+               "CREATE TABLE IF NOT EXISTS keys("
+               " id INTEGER PRIMARY KEY,"
+               " parent INTEGER NOT NULL,"
+               " name TEXT NOT NULL,"
+               " fold TEXT NOT NULL,"
+               " UNIQUE(parent, fold));"
+               "CREATE TABLE IF NOT EXISTS vals("
+               " id INTEGER PRIMARY KEY,"
+               " key INTEGER NOT NULL,"
+               " name TEXT NOT NULL,"
+               " fold TEXT NOT NULL,"
+               " kind INTEGER NOT NULL,"
+               " data BLOB NOT NULL,"
+               " UNIQUE(key, fold));")) {
+    return false;
+  }
+  Statement version(db_, "PRAGMA user_version");
+  if (version.step() != SQLITE_ROW) {
+    return false;
+  }
+  if (version.integer(0) == 0) {
+    // A fresh store: the roots, and the keys every user's registry has from the start.
+    if (!execute(db_,
+                 "INSERT OR IGNORE INTO keys(id, parent, name, fold) VALUES"
+                 " (1, 0, 'HKEY_CLASSES_ROOT', 'hkey_classes_root'),"
+                 " (2, 0, 'HKEY_CURRENT_USER', 'hkey_current_user'),"
+                 " (3, 0, 'HKEY_LOCAL_MACHINE', 'hkey_local_machine'),"
+                 " (4, 0, 'HKEY_USERS', 'hkey_users')")) {
+      return false;
+    }
+    const struct {
+      KeyId root;
+      std::vector<std::string> path;
+    } seeds[] = {
+        {kCurrentUserId, {"Software", "Microsoft", "Windows", "CurrentVersion", "Run"}},
+        {kLocalMachineId, {"SOFTWARE", "Microsoft", "Windows", "CurrentVersion", "SharedDLLs"}},
+        {kClassesRootId, {"CLSID"}},
+        {kClassesRootId, {"TypeLib"}},
+    };
+    for (const auto& seed : seeds) {
+      KeyId id = 0;
+      std::vector<std::string> names;
+      bool created = false;
+      if (findIn(seed.root, seed.path, true, id, names, created) != kErrorSuccess) {
+        return false;
+      }
+    }
+    if (!execute(db_, "PRAGMA user_version=1")) {
+      return false;
+    }
+  }
+  return transaction.commit();
+}
+
+bool Store::keyExists(KeyId key) {
+  Statement statement(db_, "SELECT 1 FROM keys WHERE id = ?");
+  return statement.bind(1, key).step() == SQLITE_ROW;
+}
+
+Result Store::findIn(KeyId from, const std::vector<std::string>& names, bool createMissing,
+                     KeyId& id, std::vector<std::string>& storedNames, bool& created) {
+  created = false;
+  storedNames.clear();
+  KeyId current = from;
+  for (const auto& name : names) {
+    Statement lookup(db_, "SELECT id, name FROM keys WHERE parent = ? AND fold = ?");
+    const int found = lookup.bind(1, current).bind(2, fold(name)).step();
+    if (found == SQLITE_ROW) {
+      current = lookup.integer(0);
+      storedNames.push_back(lookup.text(1));
+      created = false;
+      continue;
+    }
+    if (found != SQLITE_DONE) {
+      return kErrorRegistryIoFailed;
+    }
+    if (!createMissing) {
+      return kErrorFileNotFound;
+    }
+    Statement insert(db_, "INSERT INTO keys(parent, name, fold) VALUES(?, ?, ?)");
+    if (!insert.bind(1, current).bind(2, name).bind(3, fold(name)).done()) {
+      return kErrorRegistryIoFailed;
+    }
+    current = sqlite3_last_insert_rowid(db_);
+    storedNames.push_back(name);
+    created = true;
+  }
+  id = current;
+  return kErrorSuccess;
+}
+
+Result Store::find(KeyId from, const std::vector<std::string>& names, KeyId& id,
+                   std::vector<std::string>& storedNames) {
+  std::lock_guard lock(mutex_);
+  Transaction transaction(db_, false);
+  if (!transaction.ok()) {
+    return kErrorRegistryIoFailed;
+  }
+  if (!keyExists(from)) {
+    return kErrorKeyDeleted;
+  }
+  bool created = false;
+  return findIn(from, names, false, id, storedNames, created);
+}
+
+Result Store::create(KeyId from, const std::vector<std::string>& names, KeyId& id,
+                     std::vector<std::string>& storedNames, bool& created) {
+  std::lock_guard lock(mutex_);
+  Transaction transaction(db_, true);
+  if (!transaction.ok()) {
+    return kErrorRegistryIoFailed;
+  }
+  if (!keyExists(from)) {
+    return kErrorKeyDeleted;
+  }
+  const Result result = findIn(from, names, true, id, storedNames, created);
+  if (result != kErrorSuccess) {
+    return result;
+  }
+  return transaction.commit() ? kErrorSuccess : kErrorRegistryIoFailed;
+}
+
+bool Store::removeBelow(KeyId key, bool includingKey) {
+  // Every key below `key` (and `key` itself when asked), found in one recursive walk.
+  Statement values(db_,
+                   "WITH RECURSIVE tree(id) AS (SELECT id FROM keys WHERE parent = ?1"
+                   " UNION ALL SELECT keys.id FROM keys JOIN tree ON keys.parent = tree.id)"
+                   " DELETE FROM vals WHERE key IN (SELECT id FROM tree) OR key = ?1");
+  Statement keys(db_,
+                 "WITH RECURSIVE tree(id) AS (SELECT id FROM keys WHERE parent = ?1"
+                 " UNION ALL SELECT keys.id FROM keys JOIN tree ON keys.parent = tree.id)"
+                 " DELETE FROM keys WHERE id IN (SELECT id FROM tree) OR (?2 AND id = ?1)");
+  return values.bind(1, key).done() && keys.bind(1, key).bind(2, includingKey ? 1 : 0).done();
+}
+
+Result Store::remove(KeyId from, const std::vector<std::string>& names, bool wholeTree) {
+  std::lock_guard lock(mutex_);
+  Transaction transaction(db_, true);
+  if (!transaction.ok()) {
+    return kErrorRegistryIoFailed;
+  }
+  if (!keyExists(from)) {
+    return kErrorKeyDeleted;
+  }
+  KeyId target = from;
+  std::vector<std::string> storedNames;
+  bool created = false;
+  if (const Result found = findIn(from, names, false, target, storedNames, created);
+      found != kErrorSuccess) {
+    return found;
+  }
+  const bool includingKey = !wholeTree || !names.empty();
+  if (includingKey && target <= kUsersId) {
+    return kErrorAccessDenied;  // a root itself is never deleted
+  }
+  if (!wholeTree) {
+    Statement children(db_, "SELECT 1 FROM keys WHERE parent = ? LIMIT 1");
+    const int child = children.bind(1, target).step();
+    if (child == SQLITE_ROW) {
+      return kErrorAccessDenied;  // a key with subkeys stays
+    }
+    if (child != SQLITE_DONE) {
+      return kErrorRegistryIoFailed;
+    }
+  }
+  if (!removeBelow(target, includingKey)) {
+    return kErrorRegistryIoFailed;
+  }
+  return transaction.commit() ? kErrorSuccess : kErrorRegistryIoFailed;
+}
+
+Result Store::enumSubKey(KeyId key, std::uint32_t index, std::string& name) {
+  std::lock_guard lock(mutex_);
+  Transaction transaction(db_, false);
+  if (!transaction.ok()) {
+    return kErrorRegistryIoFailed;
+  }
+  if (!keyExists(key)) {
+    return kErrorKeyDeleted;
+  }
+  Statement statement(db_, "SELECT name FROM keys WHERE parent = ? ORDER BY fold LIMIT 1 OFFSET ?");
+  const int row = statement.bind(1, key).bind(2, static_cast<std::int64_t>(index)).step();
+  if (row == SQLITE_DONE) {
+    return kErrorNoMoreItems;
+  }
+  if (row != SQLITE_ROW) {
+    return kErrorRegistryIoFailed;
+  }
+  name = statement.text(0);
+  return kErrorSuccess;
+}
+
+Result Store::enumValue(KeyId key, std::uint32_t index, std::string& name, ValueKind& kind) {
+  std::lock_guard lock(mutex_);
+  Transaction transaction(db_, false);
+  if (!transaction.ok()) {
+    return kErrorRegistryIoFailed;
+  }
+  if (!keyExists(key)) {
+    return kErrorKeyDeleted;
+  }
+  Statement statement(db_,
+                      "SELECT name, kind FROM vals WHERE key = ? ORDER BY id LIMIT 1 OFFSET ?");
+  const int row = statement.bind(1, key).bind(2, static_cast<std::int64_t>(index)).step();
+  if (row == SQLITE_DONE) {
+    return kErrorNoMoreItems;
+  }
+  if (row != SQLITE_ROW) {
+    return kErrorRegistryIoFailed;
+  }
+  name = statement.text(0);
+  kind = static_cast<ValueKind>(statement.integer(1));
+  return kErrorSuccess;
+}
+
+Result Store::info(KeyId key, KeyInfo& info) {
+  std::lock_guard lock(mutex_);
+  Transaction transaction(db_, false);
+  if (!transaction.ok()) {
+    return kErrorRegistryIoFailed;
+  }
+  if (!keyExists(key)) {
+    return kErrorKeyDeleted;
+  }
+  Statement keys(db_,
+                 "SELECT count(*), coalesce(max(length(CAST(name AS BLOB))), 0)"
+                 " FROM keys WHERE parent = ?");
+  Statement values(db_,
+                   "SELECT count(*), coalesce(max(length(CAST(name AS BLOB))), 0),"
+                   " coalesce(max(length(data)), 0) FROM vals WHERE key = ?");
+  if (keys.bind(1, key).step() != SQLITE_ROW || values.bind(1, key).step() != SQLITE_ROW) {
+    return kErrorRegistryIoFailed;
+  }
+  info.subKeys = static_cast<std::uint32_t>(keys.integer(0));
+  info.maxSubKeyLength = static_cast<std::uint32_t>(keys.integer(1));
+  info.values = static_cast<std::uint32_t>(values.integer(0));
+  info.maxValueNameLength = static_cast<std::uint32_t>(values.integer(1));
+  info.maxValueLength = static_cast<std::uint32_t>(values.integer(2));
+  return kErrorSuccess;
+}
+
+Result Store::getValue(KeyId key, std::string_view name, Value& value) {
+  std::lock_guard lock(mutex_);
+  Transaction transaction(db_, false);
+  if (!transaction.ok()) {
+    return kErrorRegistryIoFailed;
+  }
+  if (!keyExists(key)) {
+    return kErrorKeyDeleted;
+  }
+  Statement statement(db_, "SELECT kind, data FROM vals WHERE key = ? AND fold = ?");
+  const int row = statement.bind(1, key).bind(2, fold(name)).step();
+  if (row == SQLITE_DONE) {
+    return kErrorFileNotFound;
+  }
+  if (row != SQLITE_ROW) {
+    return kErrorRegistryIoFailed;
+  }
+  value.kind = static_cast<ValueKind>(statement.integer(0));
+  value.data = statement.blob(1);
+  return kErrorSuccess;
+}
+
+Result Store::setValue(KeyId key, std::string_view name, ValueKind kind,
+                       std::span<const std::uint8_t> data) {
+  std::lock_guard lock(mutex_);
+  Transaction transaction(db_, true);
+  if (!transaction.ok()) {
+    return kErrorRegistryIoFailed;
+  }
+  if (!keyExists(key)) {
+    return kErrorKeyDeleted;
+  }
+  // A value set again keeps the name it was first created with.
+  Statement statement(db_,
+                      "INSERT INTO vals(key, name, fold, kind, data) VALUES(?, ?, ?, ?, ?)"
+                      " ON CONFLICT(key, fold) DO UPDATE SET kind = excluded.kind,"
+                      " data = excluded.data");
+  if (!statement.bind(1, key)
+           .bind(2, name)
+           .bind(3, fold(name))
+           .bind(4, static_cast<std::int64_t>(kind))
+           .bindBlob(5, data)
+           .done()) {
+    return kErrorRegistryIoFailed;
+  }
+  return transaction.commit() ? kErrorSuccess : kErrorRegistryIoFailed;
+}
+
+Result Store::deleteValue(KeyId key, std::string_view name) {
+  std::lock_guard lock(mutex_);
+  Transaction transaction(db_, true);
+  if (!transaction.ok()) {
+    return kErrorRegistryIoFailed;
+  }
+  if (!keyExists(key)) {
+    return kErrorKeyDeleted;
+  }
+  Statement statement(db_, "DELETE FROM vals WHERE key = ? AND fold = ?");
+  if (!statement.bind(1, key).bind(2, fold(name)).done()) {
+    return kErrorRegistryIoFailed;
+  }
+  if (sqlite3_changes(db_) == 0) {
+    return kErrorFileNotFound;
+  }
+  return transaction.commit() ? kErrorSuccess : kErrorRegistryIoFailed;
+}
+
+}  // namespace kvn::registry::detail
