@@ -1,0 +1,173 @@
+#include "player/wizard/job_dispatcher.h"
+
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#include "interfaces/smjs.h"
+#include "platform/com/activation.h"
+#include "platform/system/process.h"
+
+namespace kvn::player {
+
+namespace smjs = kvn::interfaces::smjs;
+
+namespace {
+
+constexpr const char* kWriterNotStarted =
+    "The media writer could not be started, so the job was not done.";
+constexpr const char* kWriterFailed =
+    "The media writer stopped before the job was finished. Its output may be incomplete.";
+
+// The text before the first NUL character (the logo path is kept NUL-padded).
+std::string beforeNul(const std::string& text) {
+  return text.substr(0, text.find('\0'));
+}
+
+}  // namespace
+
+void JobDispatcher::removalStep() {
+  if (!wizard_.Get_update_media_files()) {
+    return;
+  }
+  fragments_.applyRemoval(wizard_.Get_RemoveItem());
+  wizard_.Set_update_media_files(false);
+}
+
+void JobDispatcher::jobStep() {
+  using A = smjs::SmjsAction;
+  if (wizard_.Get_smjs_mix()) {
+    run({A::smjs_mix, true, Logo::fromWizard, false, false});
+  }
+  if (wizard_.Get_smjs_joinaudio()) {
+    run({A::smjs_joinaudio, true, Logo::none, false, false});
+  }
+  if (wizard_.Get_smjs_joinvideo()) {
+    run({A::smjs_joinvideo, true, Logo::fromWizard, false, false});
+  }
+  if (wizard_.Get_smjs_video()) {
+    run({A::smjs_video, false, Logo::fromWizard, false, true});
+  }
+  if (wizard_.Get_smjs_audio()) {
+    run({A::smjs_audio, false, Logo::notSet, false, true});
+  }
+  if (wizard_.Get_smjs_image()) {
+    run({A::smjs_image, false, Logo::notSet, true, false});
+  }
+  window_.traymenu() = true;
+}
+
+void JobDispatcher::run(const Job& job) {
+  int selected = -1;
+  if (!job.allFragments) {
+    selected = wizard_.Get_SelectedItem();
+    // A selected row that names no fragment has nothing to send: the job is skipped.
+    if (!fragments_.contains(selected)) {
+      return;
+    }
+  }
+
+  window_.traymenu() = false;
+  if (job.logo == Logo::fromWizard) {
+    window_.InsertBOOL() = wizard_.Get_InsertBOOL();
+  }
+  window_.hideControlWindow();
+  window_.hideVideoWindow();
+  wizard_.hide();
+  window_.restore_allowed() = false;
+
+  std::string failure;
+  com::DispatchPtr writer;
+  writer_pid_ = 0;
+  if (com::failed(com::createObject(kWriterProgId, &writer)) || !writer) {
+    failure = kWriterNotStarted;
+  } else {
+    media_writer_ = writer;
+    drive(*writer, job, selected, &failure);
+    endWriterProcess(*writer);
+  }
+
+  window_.showControlWindow();
+  window_.showVideoWindow();
+  if (!job.allFragments) {
+    std::error_code ignored;
+    std::filesystem::remove(window_.programFolder() / "flag.txt", ignored);
+  }
+  wizard_.init();
+  if (job.hideStatus) {
+    wizard_.hide_status();
+  }
+  window_.restore_allowed() = true;
+  if (!failure.empty()) {
+    window_.showWarning(failure);
+  }
+}
+
+bool JobDispatcher::drive(com::Dispatch& writer, const Job& job, int selected,
+                          std::string* failure) {
+  bool ok = true;
+  auto put = [&](com::DispId id, const com::Variant& value) {
+    if (ok && com::failed(com::putProperty(writer, id, value))) {
+      ok = false;
+    }
+  };
+  auto method = [&](com::DispId id) {
+    if (ok && com::failed(com::callMethod(writer, id))) {
+      ok = false;
+    }
+  };
+
+  put(smjs::action, com::Variant::fromInt32(job.action));
+  if (job.logo == Logo::fromWizard && window_.InsertBOOL()) {
+    put(smjs::percentX, com::Variant::fromInt32(wizard_.Get_InsertX()));
+    put(smjs::percentY, com::Variant::fromInt32(wizard_.Get_InsertY()));
+    put(smjs::InsertBitmapPath, com::Variant::fromUtf8(beforeNul(wizard_.Get_InsertBitmapFile())));
+  } else if (job.logo != Logo::notSet) {
+    put(smjs::percentX, com::Variant::fromInt32(0));
+    put(smjs::percentY, com::Variant::fromInt32(0));
+    put(smjs::InsertBitmapPath, com::Variant::fromUtf8(""));
+  }
+
+  if (job.allFragments) {
+    for (const Fragment& fragment : fragments_.entries()) {
+      put(smjs::FilePath, com::Variant::fromUtf8(fragment.FilePath));
+      put(smjs::PosBegin, com::Variant::fromInt32(fragment.PosBegin));
+      put(smjs::PosEnd, com::Variant::fromInt32(fragment.PosEnd));
+      method(smjs::dxPushFile);
+    }
+  } else {
+    const std::filesystem::path folder = window_.programFolder();
+    put(smjs::StatusFilePath, com::Variant::fromUtf8((folder / "status.txt").string()));
+    put(smjs::FlagFilePath, com::Variant::fromUtf8((folder / "flag.txt").string()));
+    const Fragment& fragment = fragments_.at(selected);
+    put(smjs::FilePath, com::Variant::fromUtf8(fragment.FilePath));
+    put(smjs::PosBegin,
+        com::Variant::fromInt32(job.imageRange ? fragment.PosEnd : fragment.PosBegin));
+    put(smjs::PosEnd, com::Variant::fromInt32(fragment.PosEnd));
+  }
+  method(smjs::dxRip);
+  if (!ok) {
+    *failure = kWriterFailed;
+  }
+  return ok;
+}
+
+void JobDispatcher::endWriterProcess(com::Dispatch& writer) {
+  std::vector<com::Variant> args{com::Variant::fromInt32(0)};
+  if (com::failed(com::callMethod(writer, smjs::GetID, args))) {
+    return;  // the writer is gone already; there is no process to end
+  }
+  writer_pid_ = args[0].toInt32().value_or(0);
+  if (writer_pid_ <= 0 || writer_pid_ == system::currentProcessId()) {
+    return;
+  }
+  // A failure to open or terminate the process is ignored.
+  system::Process process;
+  if (system::openProcess(static_cast<system::ProcessId>(writer_pid_), system::kProcessTerminate,
+                          false, process) == system::kErrorSuccess) {
+    process.terminate(0);
+    process.close();
+  }
+}
+
+}  // namespace kvn::player
