@@ -1,0 +1,233 @@
+// Real playback through libmpv, headless: generated clips whose frames carry their number are
+// opened, played, paused and sought, and the control's picture is read back from a grab.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QSignalSpy>
+#include <QTest>
+#include <cmath>
+#include <cstdlib>
+
+#include "platform/mediaplayer/libmpv_backend.h"
+#include "platform/mediaplayer/media_player.h"
+#include "tests/support/fixture_clips.h"
+#include "tests/support/temp_dir.h"
+
+namespace kvn::mediaplayer {
+namespace {
+
+constexpr int kWait = 20000;  // generous: only against hangs
+
+struct Clips {
+  test::TempDir dir{"kvn-mpv"};
+  std::string clip(const std::string& name, const test::ClipSpec& spec = {}) {
+    const auto path = dir / name;
+    if (!std::filesystem::exists(path) && !test::makeClip(path, spec)) {
+      return {};
+    }
+    return path.string();
+  }
+};
+
+class Playback : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto backend = std::make_unique<LibmpvBackend>(LibmpvBackend::Options{"null"});
+    engine = backend.get();
+    ASSERT_TRUE(engine->isUsable());
+    player = std::make_unique<MediaPlayer>(std::move(backend));
+    player->resize(320, 240);
+    player->show();
+  }
+
+  QImage frame() { return player->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+  int frameNumber() {
+    const QImage image = frame();
+    return test::frameNumberAt(image.constBits(), image.width(), image.height(),
+                               static_cast<int>(image.bytesPerLine()));
+  }
+  void savePicture(const QImage& image, const std::string& name) {
+    if (const char* dir = getenv("KORVANE_PICTURE_DIR")) {
+      image.save(QString::fromStdString(std::string(dir) + "/" + name));
+    }
+  }
+
+  Clips clips;
+  LibmpvBackend* engine = nullptr;
+  std::unique_ptr<MediaPlayer> player;
+};
+
+class PlaybackPerContainer : public Playback, public ::testing::WithParamInterface<const char*> {
+ protected:
+  std::string containerClip() {
+    const std::string extension = GetParam();
+    test::ClipSpec spec;
+    if (extension == "mp4") {
+      spec.audioCodec = "aac";
+    }
+    return clips.clip("clip." + extension, spec);
+  }
+};
+
+TEST_P(PlaybackPerContainer, PlaysToTheEndAndReportsPositionEqualToLength) {
+  const std::string file = containerClip();
+  ASSERT_FALSE(file.empty());
+  QSignalSpy changes(player.get(), &MediaPlayer::PlayStateChange);
+  player->Open(file);
+  ASSERT_EQ(player->FileName(), file) << player->lastError();
+  EXPECT_EQ(player->ReadyState(), 4);
+  EXPECT_NEAR(player->Duration(), 3.0, 0.1);
+  ASSERT_EQ(changes.count(), 1);
+  EXPECT_EQ(changes.at(0), (QList<QVariant>{0, 2}));
+
+  ASSERT_TRUE(changes.wait(kWait));
+  EXPECT_EQ(changes.at(1), (QList<QVariant>{2, 0}));
+  EXPECT_EQ(player->CurrentPosition(), player->Duration());
+  EXPECT_EQ(player->PlayState(), 0);
+  // The last picture stays on screen.
+  EXPECT_GE(frameNumber(), 70);
+
+  // Play after the end starts again from the beginning.
+  player->Play();
+  EXPECT_LT(player->CurrentPosition(), 1.0);
+  EXPECT_EQ(player->PlayState(), 2);
+}
+
+TEST_P(PlaybackPerContainer, PauseAndRewindAtOneSecondIsNotAnEnd) {
+  const std::string file = containerClip();
+  ASSERT_FALSE(file.empty());
+  QSignalSpy changes(player.get(), &MediaPlayer::PlayStateChange);
+  player->Open(file);
+  QTRY_VERIFY_WITH_TIMEOUT(player->CurrentPosition() >= 1.0, kWait);
+  // The player's Stop: pause and go back to the start.
+  player->Pause();
+  const double stoppedAt = player->CurrentPosition();
+  EXPECT_LT(stoppedAt, player->Duration());
+  player->setCurrentPosition(0);
+  ASSERT_EQ(changes.count(), 2);
+  EXPECT_EQ(changes.at(1), (QList<QVariant>{2, 1}));
+  EXPECT_TRUE(engine->enginePaused());
+  QTRY_COMPARE_WITH_TIMEOUT(frameNumber(), 0, kWait);
+  // Nothing more is reported while it stands.
+  EXPECT_FALSE(changes.wait(1500));
+  EXPECT_EQ(player->CurrentPosition(), 0.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Containers, PlaybackPerContainer, ::testing::Values("avi", "mp4"));
+
+TEST_F(Playback, OpenWithoutAutoStartShowsTheFirstPictureWithoutPlaying) {
+  const std::string file = clips.clip("clip.avi");
+  ASSERT_FALSE(file.empty());
+  player->setAutoStart(false);
+  QSignalSpy changes(player.get(), &MediaPlayer::PlayStateChange);
+  player->Open(file);
+  ASSERT_TRUE(player->isOpen()) << player->lastError();
+  EXPECT_EQ(player->PlayState(), 0);
+  QTRY_COMPARE_WITH_TIMEOUT(frameNumber(), 0, kWait);
+  EXPECT_TRUE(engine->enginePaused());
+  EXPECT_EQ(player->CurrentPosition(), 0.0);
+  EXPECT_EQ(changes.count(), 0);
+  savePicture(frame(), "first-frame.png");
+}
+
+TEST_F(Playback, SeekShowsTheFrameAtTheTarget) {
+  test::ClipSpec spec;
+  spec.fps = 20;  // 1.5 s is frame 30 exactly
+  const std::string file = clips.clip("seek.avi", spec);
+  ASSERT_FALSE(file.empty());
+  player->setAutoStart(false);
+  player->Open(file);
+  ASSERT_TRUE(player->isOpen()) << player->lastError();
+  player->setCurrentPosition(1.5);
+  EXPECT_EQ(player->CurrentPosition(), 1.5);
+  QTRY_COMPARE_WITH_TIMEOUT(frameNumber(), 30, kWait);
+  EXPECT_NEAR(player->CurrentPosition(), 1.5, 0.001);
+  player->setCurrentPosition(2.25);
+  QTRY_COMPARE_WITH_TIMEOUT(frameNumber(), 45, kWait);
+  savePicture(frame(), "seek-1.5s.png");
+}
+
+TEST_F(Playback, VideoKeepsItsAspectRatioOnBlack) {
+  const std::string file = clips.clip("clip.avi");
+  player->setAutoStart(false);
+  player->resize(480, 240);  // wider than 4:3: bars left and right
+  player->Open(file);
+  ASSERT_TRUE(player->isOpen());
+  QTRY_VERIFY_WITH_TIMEOUT(frame().pixel(240, 200) != qRgb(0, 0, 0), kWait);
+  const QImage image = frame();
+  EXPECT_EQ(image.pixel(10, 120), qRgb(0, 0, 0));
+  EXPECT_EQ(image.pixel(470, 120), qRgb(0, 0, 0));
+  // The picture is 320 wide in the middle: its number reads from that part.
+  const QImage picture = image.copy(80, 0, 320, 240);
+  EXPECT_EQ(
+      test::frameNumberAt(picture.constBits(), 320, 240, static_cast<int>(picture.bytesPerLine())),
+      0);
+  savePicture(image, "aspect.png");
+}
+
+TEST_F(Playback, VolumeInHundredthsOfDecibelReachesTheEngine) {
+  struct Case {
+    int set;
+    int readBack;
+    double engineVolume;
+    bool muted;
+  };
+  const Case cases[] = {
+      {0, 0, 100.0, false},
+      {-2500, -2500, 100.0 * std::pow(10.0, -25.0 / 60.0), false},
+      {-6000, -6000, 10.0, false},
+      {-10000, -10000, 100.0 * std::pow(10.0, -100.0 / 60.0), true},
+      {-20000, -10000, 100.0 * std::pow(10.0, -100.0 / 60.0), true},
+      {500, 0, 100.0, false},
+  };
+  for (const Case& c : cases) {
+    player->setVolume(c.set);
+    EXPECT_EQ(player->Volume(), c.readBack) << c.set;
+    EXPECT_NEAR(engine->engineVolume(), c.engineVolume, 0.01) << c.set;
+    EXPECT_EQ(engine->engineMuted(), c.muted) << c.set;
+  }
+}
+
+TEST_F(Playback, RateSetsTheEngineSpeed) {
+  const std::string file = clips.clip("clip.avi");
+  player->setRate(0.5);
+  player->Open(file);
+  ASSERT_TRUE(player->isOpen());
+  EXPECT_EQ(player->Rate(), 0.5);
+  EXPECT_DOUBLE_EQ(engine->engineSpeed(), 0.5);
+  player->setRate(0);  // refused
+  EXPECT_EQ(player->Rate(), 0.5);
+  EXPECT_DOUBLE_EQ(engine->engineSpeed(), 0.5);
+}
+
+TEST_F(Playback, MissingAndCorruptFilesLeaveNothingOpen) {
+  const std::string good = clips.clip("clip.avi");
+  test::writeFile(clips.dir / "corrupt.avi", std::string(40000, '\x5a'));
+  std::string truncated = test::readFile(good).substr(0, 2000);
+  test::writeFile(clips.dir / "truncated.avi", truncated);
+  const std::string bad[] = {(clips.dir / "missing.avi").string(),
+                             (clips.dir / "corrupt.avi").string(), clips.dir.path().string(), ""};
+  for (const std::string& file : bad) {
+    player->Open(good);
+    ASSERT_TRUE(player->isOpen());
+    QSignalSpy changes(player.get(), &MediaPlayer::PlayStateChange);
+    player->Open(file);
+    EXPECT_FALSE(player->isOpen()) << file;
+    EXPECT_EQ(player->FileName(), "") << file;
+    EXPECT_EQ(player->ReadyState(), 0) << file;
+    EXPECT_EQ(player->Duration(), 0.0) << file;
+    EXPECT_EQ(player->CurrentPosition(), 0.0) << file;
+    EXPECT_FALSE(player->lastError().empty()) << file;
+    EXPECT_EQ(player->PlayState(), 0) << file;
+    player->Play();
+    EXPECT_EQ(player->PlayState(), 0) << file;
+    EXPECT_EQ(frame().pixel(160, 120), qRgb(0, 0, 0)) << file;
+  }
+  // A truncated file either opens or fails cleanly, and a good file opens afterwards.
+  player->Open((clips.dir / "truncated.avi").string());
+  player->Open(good);
+  EXPECT_TRUE(player->isOpen());
+}
+
+}  // namespace
+}  // namespace kvn::mediaplayer
