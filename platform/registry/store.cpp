@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <functional>
 #include <map>
 #include <system_error>
 
@@ -216,6 +217,22 @@ bool Store::keyExists(KeyId key) {
   return statement.bind(1, key).step() == SQLITE_ROW;
 }
 
+Result Store::inTransaction(KeyId key, bool write, const std::function<Result()>& body) {
+  std::lock_guard lock(mutex_);
+  Transaction transaction(db_, write);
+  if (!transaction.ok()) {
+    return kErrorRegistryIoFailed;
+  }
+  if (!keyExists(key)) {
+    return kErrorKeyDeleted;
+  }
+  const Result result = body();
+  if (result != kErrorSuccess || !write) {
+    return result;  // a failed write is rolled back whole
+  }
+  return transaction.commit() ? kErrorSuccess : kErrorRegistryIoFailed;
+}
+
 Result Store::findIn(KeyId from, const std::vector<std::string>& names, bool createMissing,
                      KeyId& id, std::vector<std::string>& storedNames, bool& created) {
   created = false;
@@ -250,37 +267,20 @@ Result Store::findIn(KeyId from, const std::vector<std::string>& names, bool cre
 
 Result Store::find(KeyId from, const std::vector<std::string>& names, KeyId& id,
                    std::vector<std::string>& storedNames) {
-  std::lock_guard lock(mutex_);
-  Transaction transaction(db_, false);
-  if (!transaction.ok()) {
-    return kErrorRegistryIoFailed;
-  }
-  if (!keyExists(from)) {
-    return kErrorKeyDeleted;
-  }
   bool created = false;
-  return findIn(from, names, false, id, storedNames, created);
+  return inTransaction(from, false,
+                       [&] { return findIn(from, names, false, id, storedNames, created); });
 }
 
 Result Store::create(KeyId from, const std::vector<std::string>& names, KeyId& id,
                      std::vector<std::string>& storedNames, bool& created) {
-  std::lock_guard lock(mutex_);
-  Transaction transaction(db_, true);
-  if (!transaction.ok()) {
-    return kErrorRegistryIoFailed;
-  }
-  if (!keyExists(from)) {
-    return kErrorKeyDeleted;
-  }
-  const Result result = findIn(from, names, true, id, storedNames, created);
-  if (result != kErrorSuccess) {
-    return result;
-  }
-  return transaction.commit() ? kErrorSuccess : kErrorRegistryIoFailed;
+  return inTransaction(from, true,
+                       [&] { return findIn(from, names, true, id, storedNames, created); });
 }
 
 bool Store::removeBelow(KeyId key, bool includingKey) {
-  // Every key below `key` (and `key` itself when asked), found in one recursive walk.
+  // The values of `key` and of every key below it, then those keys (and `key` itself when
+  // asked), found in one recursive walk.
   Statement values(db_,
                    "WITH RECURSIVE tree(id) AS (SELECT id FROM keys WHERE parent = ?1"
                    " UNION ALL SELECT keys.id FROM keys JOIN tree ON keys.parent = tree.id)"
@@ -293,176 +293,135 @@ bool Store::removeBelow(KeyId key, bool includingKey) {
 }
 
 Result Store::remove(KeyId from, const std::vector<std::string>& names, bool wholeTree) {
-  std::lock_guard lock(mutex_);
-  Transaction transaction(db_, true);
-  if (!transaction.ok()) {
-    return kErrorRegistryIoFailed;
-  }
-  if (!keyExists(from)) {
-    return kErrorKeyDeleted;
-  }
-  KeyId target = from;
-  std::vector<std::string> storedNames;
-  bool created = false;
-  if (const Result found = findIn(from, names, false, target, storedNames, created);
-      found != kErrorSuccess) {
-    return found;
-  }
-  const bool includingKey = !wholeTree || !names.empty();
-  if (includingKey && target <= kUsersId) {
-    return kErrorAccessDenied;  // a root itself is never deleted
-  }
-  if (!wholeTree) {
-    Statement children(db_, "SELECT 1 FROM keys WHERE parent = ? LIMIT 1");
-    const int child = children.bind(1, target).step();
-    if (child == SQLITE_ROW) {
-      return kErrorAccessDenied;  // a key with subkeys stays
+  return inTransaction(from, true, [&]() -> Result {
+    KeyId target = from;
+    std::vector<std::string> storedNames;
+    bool created = false;
+    if (const Result found = findIn(from, names, false, target, storedNames, created);
+        found != kErrorSuccess) {
+      return found;
     }
-    if (child != SQLITE_DONE) {
+    const bool includingKey = !wholeTree || !names.empty();
+    if (includingKey && target <= kUsersId) {
+      return kErrorAccessDenied;  // a root itself is never deleted
+    }
+    if (!wholeTree) {
+      Statement children(db_, "SELECT 1 FROM keys WHERE parent = ? LIMIT 1");
+      const int child = children.bind(1, target).step();
+      if (child == SQLITE_ROW) {
+        return kErrorAccessDenied;  // a key with subkeys stays
+      }
+      if (child != SQLITE_DONE) {
+        return kErrorRegistryIoFailed;
+      }
+    }
+    if (!removeBelow(target, includingKey)) {
       return kErrorRegistryIoFailed;
     }
-  }
-  if (!removeBelow(target, includingKey)) {
-    return kErrorRegistryIoFailed;
-  }
-  return transaction.commit() ? kErrorSuccess : kErrorRegistryIoFailed;
+    return kErrorSuccess;
+  });
 }
 
 Result Store::enumSubKey(KeyId key, std::uint32_t index, std::string& name) {
-  std::lock_guard lock(mutex_);
-  Transaction transaction(db_, false);
-  if (!transaction.ok()) {
-    return kErrorRegistryIoFailed;
-  }
-  if (!keyExists(key)) {
-    return kErrorKeyDeleted;
-  }
-  Statement statement(db_, "SELECT name FROM keys WHERE parent = ? ORDER BY fold LIMIT 1 OFFSET ?");
-  const int row = statement.bind(1, key).bind(2, static_cast<std::int64_t>(index)).step();
-  if (row == SQLITE_DONE) {
-    return kErrorNoMoreItems;
-  }
-  if (row != SQLITE_ROW) {
-    return kErrorRegistryIoFailed;
-  }
-  name = statement.text(0);
-  return kErrorSuccess;
+  return inTransaction(key, false, [&]() -> Result {
+    Statement statement(db_,
+                        "SELECT name FROM keys WHERE parent = ? ORDER BY fold LIMIT 1 OFFSET ?");
+    const int row = statement.bind(1, key).bind(2, static_cast<std::int64_t>(index)).step();
+    if (row == SQLITE_DONE) {
+      return kErrorNoMoreItems;
+    }
+    if (row != SQLITE_ROW) {
+      return kErrorRegistryIoFailed;
+    }
+    name = statement.text(0);
+    return kErrorSuccess;
+  });
 }
 
 Result Store::enumValue(KeyId key, std::uint32_t index, std::string& name, ValueKind& kind) {
-  std::lock_guard lock(mutex_);
-  Transaction transaction(db_, false);
-  if (!transaction.ok()) {
-    return kErrorRegistryIoFailed;
-  }
-  if (!keyExists(key)) {
-    return kErrorKeyDeleted;
-  }
-  Statement statement(db_,
-                      "SELECT name, kind FROM vals WHERE key = ? ORDER BY id LIMIT 1 OFFSET ?");
-  const int row = statement.bind(1, key).bind(2, static_cast<std::int64_t>(index)).step();
-  if (row == SQLITE_DONE) {
-    return kErrorNoMoreItems;
-  }
-  if (row != SQLITE_ROW) {
-    return kErrorRegistryIoFailed;
-  }
-  name = statement.text(0);
-  kind = static_cast<ValueKind>(statement.integer(1));
-  return kErrorSuccess;
+  return inTransaction(key, false, [&]() -> Result {
+    Statement statement(db_,
+                        "SELECT name, kind FROM vals WHERE key = ? ORDER BY id LIMIT 1 OFFSET ?");
+    const int row = statement.bind(1, key).bind(2, static_cast<std::int64_t>(index)).step();
+    if (row == SQLITE_DONE) {
+      return kErrorNoMoreItems;
+    }
+    if (row != SQLITE_ROW) {
+      return kErrorRegistryIoFailed;
+    }
+    name = statement.text(0);
+    kind = static_cast<ValueKind>(statement.integer(1));
+    return kErrorSuccess;
+  });
 }
 
 Result Store::info(KeyId key, KeyInfo& info) {
-  std::lock_guard lock(mutex_);
-  Transaction transaction(db_, false);
-  if (!transaction.ok()) {
-    return kErrorRegistryIoFailed;
-  }
-  if (!keyExists(key)) {
-    return kErrorKeyDeleted;
-  }
-  Statement keys(db_,
-                 "SELECT count(*), coalesce(max(length(CAST(name AS BLOB))), 0)"
-                 " FROM keys WHERE parent = ?");
-  Statement values(db_,
-                   "SELECT count(*), coalesce(max(length(CAST(name AS BLOB))), 0),"
-                   " coalesce(max(length(data)), 0) FROM vals WHERE key = ?");
-  if (keys.bind(1, key).step() != SQLITE_ROW || values.bind(1, key).step() != SQLITE_ROW) {
-    return kErrorRegistryIoFailed;
-  }
-  info.subKeys = static_cast<std::uint32_t>(keys.integer(0));
-  info.maxSubKeyLength = static_cast<std::uint32_t>(keys.integer(1));
-  info.values = static_cast<std::uint32_t>(values.integer(0));
-  info.maxValueNameLength = static_cast<std::uint32_t>(values.integer(1));
-  info.maxValueLength = static_cast<std::uint32_t>(values.integer(2));
-  return kErrorSuccess;
+  return inTransaction(key, false, [&]() -> Result {
+    Statement keys(db_,
+                   "SELECT count(*), coalesce(max(length(CAST(name AS BLOB))), 0)"
+                   " FROM keys WHERE parent = ?");
+    Statement values(db_,
+                     "SELECT count(*), coalesce(max(length(CAST(name AS BLOB))), 0),"
+                     " coalesce(max(length(data)), 0) FROM vals WHERE key = ?");
+    if (keys.bind(1, key).step() != SQLITE_ROW || values.bind(1, key).step() != SQLITE_ROW) {
+      return kErrorRegistryIoFailed;
+    }
+    info.subKeys = static_cast<std::uint32_t>(keys.integer(0));
+    info.maxSubKeyLength = static_cast<std::uint32_t>(keys.integer(1));
+    info.values = static_cast<std::uint32_t>(values.integer(0));
+    info.maxValueNameLength = static_cast<std::uint32_t>(values.integer(1));
+    info.maxValueLength = static_cast<std::uint32_t>(values.integer(2));
+    return kErrorSuccess;
+  });
 }
 
 Result Store::getValue(KeyId key, std::string_view name, Value& value) {
-  std::lock_guard lock(mutex_);
-  Transaction transaction(db_, false);
-  if (!transaction.ok()) {
-    return kErrorRegistryIoFailed;
-  }
-  if (!keyExists(key)) {
-    return kErrorKeyDeleted;
-  }
-  Statement statement(db_, "SELECT kind, data FROM vals WHERE key = ? AND fold = ?");
-  const int row = statement.bind(1, key).bind(2, fold(name)).step();
-  if (row == SQLITE_DONE) {
-    return kErrorFileNotFound;
-  }
-  if (row != SQLITE_ROW) {
-    return kErrorRegistryIoFailed;
-  }
-  value.kind = static_cast<ValueKind>(statement.integer(0));
-  value.data = statement.blob(1);
-  return kErrorSuccess;
+  return inTransaction(key, false, [&]() -> Result {
+    Statement statement(db_, "SELECT kind, data FROM vals WHERE key = ? AND fold = ?");
+    const int row = statement.bind(1, key).bind(2, fold(name)).step();
+    if (row == SQLITE_DONE) {
+      return kErrorFileNotFound;
+    }
+    if (row != SQLITE_ROW) {
+      return kErrorRegistryIoFailed;
+    }
+    value.kind = static_cast<ValueKind>(statement.integer(0));
+    value.data = statement.blob(1);
+    return kErrorSuccess;
+  });
 }
 
 Result Store::setValue(KeyId key, std::string_view name, ValueKind kind,
                        std::span<const std::uint8_t> data) {
-  std::lock_guard lock(mutex_);
-  Transaction transaction(db_, true);
-  if (!transaction.ok()) {
-    return kErrorRegistryIoFailed;
-  }
-  if (!keyExists(key)) {
-    return kErrorKeyDeleted;
-  }
-  // A value set again keeps the name it was first created with.
-  Statement statement(db_,
-                      "INSERT INTO vals(key, name, fold, kind, data) VALUES(?, ?, ?, ?, ?)"
-                      " ON CONFLICT(key, fold) DO UPDATE SET kind = excluded.kind,"
-                      " data = excluded.data");
-  if (!statement.bind(1, key)
-           .bind(2, name)
-           .bind(3, fold(name))
-           .bind(4, static_cast<std::int64_t>(kind))
-           .bindBlob(5, data)
-           .done()) {
-    return kErrorRegistryIoFailed;
-  }
-  return transaction.commit() ? kErrorSuccess : kErrorRegistryIoFailed;
+  return inTransaction(key, true, [&]() -> Result {
+    // A value set again keeps the name it was first created with.
+    Statement statement(db_,
+                        "INSERT INTO vals(key, name, fold, kind, data) VALUES(?, ?, ?, ?, ?)"
+                        " ON CONFLICT(key, fold) DO UPDATE SET kind = excluded.kind,"
+                        " data = excluded.data");
+    if (!statement.bind(1, key)
+             .bind(2, name)
+             .bind(3, fold(name))
+             .bind(4, static_cast<std::int64_t>(kind))
+             .bindBlob(5, data)
+             .done()) {
+      return kErrorRegistryIoFailed;
+    }
+    return kErrorSuccess;
+  });
 }
 
 Result Store::deleteValue(KeyId key, std::string_view name) {
-  std::lock_guard lock(mutex_);
-  Transaction transaction(db_, true);
-  if (!transaction.ok()) {
-    return kErrorRegistryIoFailed;
-  }
-  if (!keyExists(key)) {
-    return kErrorKeyDeleted;
-  }
-  Statement statement(db_, "DELETE FROM vals WHERE key = ? AND fold = ?");
-  if (!statement.bind(1, key).bind(2, fold(name)).done()) {
-    return kErrorRegistryIoFailed;
-  }
-  if (sqlite3_changes(db_) == 0) {
-    return kErrorFileNotFound;
-  }
-  return transaction.commit() ? kErrorSuccess : kErrorRegistryIoFailed;
+  return inTransaction(key, true, [&]() -> Result {
+    Statement statement(db_, "DELETE FROM vals WHERE key = ? AND fold = ?");
+    if (!statement.bind(1, key).bind(2, fold(name)).done()) {
+      return kErrorRegistryIoFailed;
+    }
+    if (sqlite3_changes(db_) == 0) {
+      return kErrorFileNotFound;
+    }
+    return kErrorSuccess;
+  });
 }
 
 }  // namespace kvn::registry::detail

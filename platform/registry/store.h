@@ -6,6 +6,7 @@
 // stored with the case they were created with. Internal to platform/registry.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <span>
@@ -61,6 +62,9 @@ class Store {
   class Transaction;
   bool setUp();
   bool keyExists(KeyId key);
+  // Runs body in one transaction (a write one when asked) after checking that `key` exists;
+  // a write is committed only when body succeeds.
+  Result inTransaction(KeyId key, bool write, const std::function<Result()>& body);
   Result findIn(KeyId from, const std::vector<std::string>& names, bool createMissing, KeyId& id,
                 std::vector<std::string>& storedNames, bool& created);
   bool removeBelow(KeyId key, bool includingKey);
