@@ -1,5 +1,8 @@
 // A helper process for the window directory tests: publishes one window with the class and
 // caption given on its command line and answers a few test messages.
+#include <signal.h>
+#include <sys/prctl.h>
+
 #include <QCoreApplication>
 #include <fstream>
 #include <string>
@@ -10,6 +13,7 @@
 using namespace kvn::windows;
 
 int main(int argc, char** argv) {
+  prctl(PR_SET_PDEATHSIG, SIGKILL);  // never outlive the test that started it
   QCoreApplication app(argc, argv);
   if (argc < 3)
     return 2;

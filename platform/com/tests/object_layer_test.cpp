@@ -1,0 +1,284 @@
+// The object layer: identifiers, automation values, member tables, registry scripts, and
+// objects made in-process or by a local server program (the peer_server helper).
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <thread>
+
+#include "platform/com/activation.h"
+#include "platform/com/class_registration.h"
+#include "platform/com/guid.h"
+#include "platform/com/member_table.h"
+#include "platform/com/registry_script.h"
+#include "platform/com/tests/peer_object.h"
+#include "platform/com/variant.h"
+#include "platform/registry/registry.h"
+#include "platform/system/process.h"
+#include "platform/windows/window_directory.h"
+#include "tests/support/temp_dir.h"
+
+namespace kvn::com {
+namespace {
+
+using namespace std::chrono_literals;
+using registry::Root;
+
+std::string readDefault(const std::string& path) {
+  registry::Key key;
+  std::string text;
+  if (registry::openKey(Root::ClassesRoot, path, key) != 0)
+    return "<missing>";
+  if (key.getString("", text) != 0)
+    return "<no default>";
+  return text;
+}
+
+bool keyExists(const std::string& path) {
+  registry::Key key;
+  return registry::openKey(Root::ClassesRoot, path, key) == 0;
+}
+
+TEST(GuidTest, ReadsAndWritesBracedText) {
+  const auto guid = Guid::parse("{e9c5f8f2-7ced-491b-8170-e67442f17366}");
+  ASSERT_TRUE(guid.has_value());
+  EXPECT_EQ(guid->toString(), "{E9C5F8F2-7CED-491B-8170-E67442F17366}");
+  EXPECT_EQ(Guid::parse(guid->toString()), guid);
+  EXPECT_TRUE(Guid().isNull());
+  for (const char* bad :
+       {"", "{}", "E9C5F8F2-7CED-491B-8170-E67442F17366", "{E9C5F8F2-7CED-491B-8170-E67442F1736}",
+        "{E9C5F8F2+7CED-491B-8170-E67442F17366}", "{G9C5F8F2-7CED-491B-8170-E67442F17366}",
+        "{E9C5F8F27-CED-491B-8170-E67442F17366}"}) {
+    EXPECT_FALSE(Guid::parse(bad).has_value()) << bad;
+  }
+}
+
+TEST(VariantTest, ConvertsLikeLateBoundCallers) {
+  EXPECT_EQ(Variant::fromBool(true).intValue(), -1);
+  EXPECT_EQ(Variant::fromBool(false).intValue(), 0);
+  EXPECT_EQ(Variant::fromString(u"42").toInt32(), 42);
+  EXPECT_EQ(Variant::fromString(u" -7 ").toInt32(), -7);
+  EXPECT_EQ(Variant::fromDouble(2.5).toInt32(), 2) << "halves round to even";
+  EXPECT_EQ(Variant::fromDouble(3.5).toInt32(), 4);
+  EXPECT_FALSE(Variant::fromString(u"abc").toInt32().has_value());
+  EXPECT_FALSE(Variant::fromDouble(1e12).toInt32().has_value());
+  EXPECT_FALSE(Variant::fromInt32(40000).toInt16().has_value());
+  EXPECT_EQ(Variant::fromInt32(12).toString(), u"12");
+  EXPECT_EQ(Variant::fromBool(true).toString(), u"True");
+  EXPECT_EQ(Variant().toString(), u"");
+  EXPECT_EQ(Variant().toInt32(), 0);
+  EXPECT_EQ(Variant::fromString(u"True").toBool(), true);
+  EXPECT_EQ(Variant::fromUtf8("Ключ 日本").toUtf8(), "Ключ 日本");
+}
+
+class TableObject : public TableDispatch {
+ public:
+  TableObject() : TableDispatch(test::kPeerMembers) {}
+  int calls = 0;
+
+ protected:
+  HResult invokeMember(const Member&, DispatchKind, std::vector<Variant>&, Variant*) override {
+    ++calls;
+    return kOk;
+  }
+};
+
+TEST(MemberTableTest, LooksUpNamesIgnoringCaseAndChecksCalls) {
+  TableObject object;
+  DispId id = 0;
+  EXPECT_EQ(getIdOfName(object, "text", &id), kOk);
+  EXPECT_EQ(id, test::Text);
+  EXPECT_EQ(getIdOfName(object, "ASKWINDOW", &id), kOk);
+  EXPECT_EQ(id, test::AskWindow);
+  EXPECT_EQ(getIdOfName(object, "Nothing", &id), kUnknownName);
+  EXPECT_EQ(id, kUnknownDispId);
+
+  std::vector<Variant> none;
+  std::vector<Variant> one{Variant::fromInt32(1)};
+  Variant result;
+  EXPECT_EQ(object.invoke(99, DispatchKind::method, none, &result), kMemberNotFound);
+  EXPECT_EQ(object.invoke(test::Pid, DispatchKind::propertyGet, none, &result), kMemberNotFound)
+      << "a method is no property";
+  EXPECT_EQ(object.invoke(test::Pid, DispatchKind::method, none, &result), kBadParamCount);
+  EXPECT_EQ(object.invoke(test::Text, DispatchKind::propertyPut, none, &result), kBadParamCount);
+  EXPECT_EQ(object.calls, 0);
+  EXPECT_EQ(object.invoke(test::Pid, DispatchKind::method, one, &result), kOk);
+  EXPECT_EQ(object.invoke(test::Text, DispatchKind::propertyPut, one, &result), kOk);
+  EXPECT_EQ(object.calls, 2);
+}
+
+TEST(RegistryScriptTest, RewritesWholeKeysAndKeepsWhatItMustNotRemove) {
+  RegistryScript script;
+  ScriptKey classKey("{6A1F3C2E-9B7D-4E51-A0C8-2D4B6E8F1A35}", "Test Class",
+                     {ScriptKey("LocalServer32", "/bin/x"), ScriptKey("Programmable")});
+  classKey.value("AppID", "{1}").deletedBeforeWrite();
+  ScriptKey root("KvnScriptRoot", std::nullopt, {std::move(classKey)});
+  script.keys.push_back(std::move(root.neverRemoved()));
+  script.keys.push_back(ScriptKey("KvnScript.Prog", "Test Class", {ScriptKey("CLSID", "{1}")}));
+
+  registry::Key stale;
+  ASSERT_EQ(
+      registry::createKey(Root::ClassesRoot,
+                          "KvnScriptRoot\\{6A1F3C2E-9B7D-4E51-A0C8-2D4B6E8F1A35}\\Stale", stale),
+      0u);
+  ASSERT_EQ(registerScript(script), 0u);
+  const std::string classPath = "KvnScriptRoot\\{6A1F3C2E-9B7D-4E51-A0C8-2D4B6E8F1A35}";
+  EXPECT_EQ(readDefault(classPath), "Test Class");
+  EXPECT_EQ(readDefault(classPath + "\\LocalServer32"), "/bin/x");
+  EXPECT_EQ(readDefault(classPath + "\\Programmable"), "<no default>");
+  EXPECT_FALSE(keyExists(classPath + "\\Stale")) << "the class key is rewritten whole";
+  EXPECT_EQ(readDefault("KvnScript.Prog\\CLSID"), "{1}");
+
+  // A key of someone else below the never-removed root survives unregistration.
+  registry::Key other;
+  ASSERT_EQ(registry::createKey(Root::ClassesRoot, "KvnScriptRoot\\Other", other), 0u);
+  EXPECT_EQ(unregisterScript(script), 0u);
+  EXPECT_FALSE(keyExists(classPath));
+  EXPECT_FALSE(keyExists("KvnScript.Prog"));
+  EXPECT_TRUE(keyExists("KvnScriptRoot\\Other"));
+  EXPECT_EQ(unregisterScript(script), 0u) << "unregistering twice is no failure";
+}
+
+class LocalObject : public TableObject {};
+
+TEST(ActivationTest, InProcessClassIsMadeByItsProgId) {
+  const Guid clsid = Guid::fromText("{0B7E7C1A-52B4-4F0E-9C1D-7A3E5F9B2C61}");
+  ClassDescription description{clsid, "Local Class", "KvnTest.Local.1", "KvnTest.Local",
+                               "",    std::nullopt,  std::nullopt};
+  ASSERT_EQ(registerScript(classScript(description)), 0u);
+  EXPECT_TRUE(isClassRegistered("KvnTest.Local"));
+
+  int made = 0;
+  auto registration = std::make_unique<ClassObjectRegistration>(
+      clsid,
+      [&]() -> DispatchPtr {
+        ++made;
+        return std::make_shared<LocalObject>();
+      },
+      ClassScope::inProcess);
+  DispatchPtr object;
+  EXPECT_EQ(createObject("KvnTest.Local", &object), kOk) << "found through CurVer";
+  EXPECT_NE(dynamic_cast<LocalObject*>(object.get()), nullptr) << "no proxy in-process";
+  EXPECT_EQ(createObject("kvntest.local.1", &object), kOk);
+  EXPECT_EQ(made, 2);
+
+  registration.reset();
+  EXPECT_EQ(createObject("KvnTest.Local", &object), kClassNotRegistered);
+  EXPECT_EQ(object, nullptr);
+  EXPECT_EQ(createObject("KvnTest.Nothing", &object), kInvalidProgId);
+}
+
+// Registers the helper server's class with the given server command.
+void registerPeer(const std::string& command) {
+  ClassDescription description{Guid::fromText(test::kPeerClsid),
+                               "Peer Class",
+                               "KvnTest.Peer",
+                               "",
+                               command,
+                               std::nullopt,
+                               std::nullopt};
+  ASSERT_EQ(registerScript(classScript(description)), 0u);
+}
+
+int32_t serverPid(Dispatch& object) {
+  std::vector<Variant> args{Variant::fromInt32(0)};
+  EXPECT_EQ(callMethod(object, test::Pid, args), kOk);
+  return args[0].toInt32().value_or(0);
+}
+
+void endServer(int32_t pid) {
+  system::Process process;
+  if (system::openProcess(pid, system::kProcessAllAccess, false, process) == 0) {
+    process.terminate(0);
+    process.wait(30s);
+  }
+}
+
+TEST(LocalServerTest, StartsTheServerAndCallsItsObject) {
+  registerPeer(PEER_SERVER_PROGRAM);
+  DispatchPtr object;
+  ASSERT_EQ(createObject(test::kPeerProgId, &object), kOk);
+  const int32_t pid = serverPid(*object);
+  EXPECT_GT(pid, 0);
+  EXPECT_NE(pid, system::currentProcessId());
+
+  const std::u16string text = u"Ключ — 日本語 ✓ \U0001F3AC";
+  EXPECT_EQ(putProperty(*object, test::Text, Variant::fromString(text)), kOk);
+  EXPECT_EQ(putProperty(*object, test::Number, Variant::fromInt32(-123456)), kOk);
+  Variant value;
+  EXPECT_EQ(getProperty(*object, test::Text, &value), kOk);
+  EXPECT_EQ(value, Variant::fromString(text));
+  EXPECT_EQ(getProperty(*object, test::Number, &value), kOk);
+  EXPECT_EQ(value.toInt32(), -123456);
+  DispId id = 0;
+  EXPECT_EQ(getIdOfName(*object, "NUMBER", &id), kOk);
+  EXPECT_EQ(id, test::Number);
+  EXPECT_EQ(getIdOfName(*object, "Missing", &id), kUnknownName);
+  std::vector<Variant> none;
+  EXPECT_EQ(object->invoke(77, DispatchKind::method, none, &value), kMemberNotFound);
+
+  // A second object comes from the server that is already running.
+  DispatchPtr second;
+  ASSERT_EQ(createObject(test::kPeerProgId, &second), kOk);
+  EXPECT_EQ(serverPid(*second), pid);
+  Variant secondText;
+  EXPECT_EQ(getProperty(*second, test::Text, &secondText), kOk);
+  EXPECT_EQ(secondText, Variant::fromString(u"")) << "objects keep their own state";
+
+  endServer(pid);
+  EXPECT_TRUE(failed(getProperty(*object, test::Number, &value)));
+  EXPECT_TRUE(failed(getProperty(*object, test::Number, &value)));
+}
+
+TEST(LocalServerTest, ServerKilledDuringACallFailsTheCallAtOnce) {
+  registerPeer(PEER_SERVER_PROGRAM);
+  kvn::test::TempDir dir;
+  const auto marker = dir / "hang.txt";
+  setenv(test::kHangMarkerVariable, marker.c_str(), 1);
+  DispatchPtr object;
+  ASSERT_EQ(createObject(test::kPeerProgId, &object), kOk);
+  const int32_t pid = serverPid(*object);
+
+  std::chrono::steady_clock::time_point killedAt;
+  std::thread killer([&] {
+    for (int i = 0; i < 3000 && kvn::test::readFile(marker).empty(); ++i) {
+      std::this_thread::sleep_for(10ms);
+    }
+    killedAt = std::chrono::steady_clock::now();
+    endServer(pid);
+  });
+  const HResult hr = callMethod(*object, test::Hang);
+  const auto returnedAt = std::chrono::steady_clock::now();
+  killer.join();
+  unsetenv(test::kHangMarkerVariable);
+  EXPECT_EQ(hr, kServerDied);
+  EXPECT_LT(returnedAt - killedAt, 1s);
+  Variant value;
+  EXPECT_EQ(getProperty(*object, test::Number, &value), kDisconnected);
+}
+
+TEST(LocalServerTest, ServerReachesTheCallersWindowDuringACall) {
+  registerPeer(PEER_SERVER_PROGRAM);
+  windows::WindowRegistration window(test::kClientWindowClass, "",
+                                     [](uint32_t msg, uintptr_t wParam, intptr_t) -> intptr_t {
+                                       return msg == 0x400 ? static_cast<intptr_t>(wParam) * 3 : 0;
+                                     });
+  DispatchPtr object;
+  ASSERT_EQ(createObject(test::kPeerProgId, &object), kOk);
+  std::vector<Variant> args{Variant::fromInt32(7)};
+  Variant result;
+  EXPECT_EQ(callMethod(*object, test::AskWindow, args, &result), kOk);
+  EXPECT_EQ(result.toInt32(), 21);
+  endServer(serverPid(*object));
+}
+
+TEST(LocalServerTest, ServerThatNeverPublishesItsClassFails) {
+  registerPeer("/bin/true");
+  DispatchPtr object;
+  EXPECT_EQ(createObject(test::kPeerProgId, &object), kServerExecFailure);
+  registerPeer("/nonexistent/program");
+  EXPECT_EQ(createObject(test::kPeerProgId, &object), kServerExecFailure);
+}
+
+}  // namespace
+}  // namespace kvn::com
