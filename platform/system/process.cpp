@@ -56,8 +56,9 @@ ErrorCode fail(ErrorCode code) {
 class ChildTable {
  public:
   static ChildTable& instance() {
-    static ChildTable table;
-    return table;
+    // Never destroyed: waiters may still finish while the process exits.
+    static ChildTable* const table = new ChildTable;
+    return *table;
   }
   void add(pid_t pid, std::shared_ptr<Process::ChildState> state) {
     std::lock_guard lock(mutex_);

@@ -4,7 +4,9 @@
 //   "exit:<n>":        exits with code n;
 //   "sleep":           writes "ready" to KVN_PROBE_OUT and waits until it is killed;
 //   "fds":             writes the numbers of its open descriptors above 2, one a line;
-//   "cwd":             writes its working folder.
+//   "cwd":             writes its working folder;
+//   "waitfor:<n>":     takes up the inherited process handle number n, waits until that
+//                      process ends and writes "ended" (or "bad handle").
 #include <dirent.h>
 #include <unistd.h>
 
@@ -12,6 +14,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+
+#include "platform/system/process.h"
 
 namespace {
 
@@ -57,6 +61,15 @@ int main(int argc, char** argv) {
       closedir(folder);
     }
     writeOut(list);
+    return 0;
+  }
+  if (mode.rfind("waitfor:", 0) == 0) {
+    kvn::system::Process parent;
+    if (kvn::system::Process::adoptHandle(std::atoi(mode.c_str() + 8), parent) != 0) {
+      writeOut("bad handle");
+      return 1;
+    }
+    writeOut(parent.wait() == 0 ? "ended" : "wait failed");
     return 0;
   }
   if (mode == "cwd") {

@@ -244,6 +244,26 @@ TEST(Process, AdoptedHandleNumberWaitsAndTerminates) {
   ::close(notAProcess);
 }
 
+TEST(Process, ChildWaitsOnAnInheritedHandleOfAnotherProcess) {
+  kvn::test::TempDir folder;
+  Process watched = startSleeper(folder);
+  Process handle;
+  ASSERT_EQ(openProcess(watched.id(), kProcessSynchronize, true, handle), kErrorSuccess);
+  // The waiter is not the watched process's parent: it waits on the handle it inherited.
+  const auto out = folder / "waiter.txt";
+  auto options = probeOptions("waitfor:" + std::to_string(handle.handleNumber()), out);
+  options.inheritHandles = true;
+  Process waiter;
+  ASSERT_EQ(startProcess(std::vector<std::string>{argvProbePath()}, options, waiter),
+            kErrorSuccess);
+  EXPECT_EQ(waiter.wait(std::chrono::milliseconds(50)), kErrorWaitTimeout);
+  EXPECT_FALSE(std::filesystem::exists(out));
+  ASSERT_EQ(watched.terminate(0), kErrorSuccess);
+  ASSERT_EQ(waiter.wait(kLimit), kErrorSuccess);
+  EXPECT_EQ(waiter.exitCode(), 0);
+  EXPECT_EQ(kvn::test::readFile(out), "ended");
+}
+
 TEST(Process, MovedHandleKeepsTheProcess) {
   kvn::test::TempDir folder;
   Process first = startSleeper(folder);
