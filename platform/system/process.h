@@ -12,8 +12,12 @@
 // its status, so a handle from openProcess on one of our own children also reports the exit
 // code. For processes that are not our children the exit code is not known (nullopt).
 //
-// Exit codes: the code the program exited with; a process ended by terminate(code) reports
-// `code`; a process ended by any other signal reports 128 + the signal number.
+// Exit codes: the code the program exited with (0 to 255 here: a program that returns -1
+// reports 255); a process ended by terminate(code) reports `code`; a process ended by any
+// other signal reports 128 + the signal number.
+//
+// Where the original platform needs a kernel without pidfds, the handles work by id instead
+// (kill and polling); on Linux 5.3 and later they always use pidfds.
 #include <sys/types.h>
 
 #include <chrono>
