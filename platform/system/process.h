@@ -16,8 +16,8 @@
 // reports 255); a process ended by terminate(code) reports `code`; a process ended by any
 // other signal reports 128 + the signal number.
 //
-// Where the original platform needs a kernel without pidfds, the handles work by id instead
-// (kill and polling); on Linux 5.3 and later they always use pidfds.
+// On a kernel without pidfds (before Linux 5.3) handles fall back to the id (kill and
+// polling), where a reused id can no longer be told apart.
 #include <sys/types.h>
 
 #include <chrono>
