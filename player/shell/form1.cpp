@@ -106,7 +106,11 @@ void Form1::Form_Activate() {
   if (form4_) {
     control_->setAutoStart(form4_->auto_start);
   }
-  control_->setContainerVisible(false);
+  // An open medium keeps its picture: the control shows it itself, and activating the window
+  // (a click on it) must not blank a playing or paused video.
+  if (control_->ReadyState() == 0) {
+    control_->setContainerVisible(false);
+  }
   if (mW == 0) {
     mX = kDefaultLeft;
     mY = kDefaultTop;

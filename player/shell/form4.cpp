@@ -109,8 +109,8 @@ void Form4::buildControls() {
   Label2->setGeometry(pixelRect(2085, 540, 645, 195));
   Label2->setAlignment(Qt::AlignCenter);
   Label2->setAutoFillBackground(true);
-  QFont timeFont("DejaVu Sans Mono");
-  timeFont.setPixelSize(11);
+  QFont timeFont("DejaVu Sans Condensed");
+  timeFont.setPixelSize(10);
   timeFont.setBold(true);
   Label2->setFont(timeFont);
   setColors(Label2, white, black);
@@ -456,8 +456,8 @@ void Form4::applyColors(const SkinColors& colors) {
   if (color(5) || color(6)) {
     for (QPushButton* button : {Command1, Command2}) {
       const QString style = button->styleSheet();
-      QColor face = button->property("face").value<QColor>();
-      QColor text = button->property("text").value<QColor>();
+      QColor face = button->property("skinFace").value<QColor>();
+      QColor text = button->property("skinText").value<QColor>();
       if (!face.isValid()) {
         face = QColor(0x34, 0x3e, 0x51);
       }
@@ -466,8 +466,8 @@ void Form4::applyColors(const SkinColors& colors) {
       }
       face = color(5).value_or(face);
       text = color(6).value_or(text);
-      button->setProperty("face", face);
-      button->setProperty("text", text);
+      button->setProperty("skinFace", face);
+      button->setProperty("skinText", text);
       button->setStyleSheet(buttonStyle(face, text));
     }
   }
@@ -479,6 +479,17 @@ void Form4::applyColors(const SkinColors& colors) {
     setColors(label, color(9), color(10));
   }
   setColors(List1, color(12), color(11));
+  if (color(11) || color(12)) {
+    // The selected row: the list's text colour laid lightly over its background.
+    QPalette palette = List1->palette();
+    const QColor back = palette.color(QPalette::Base);
+    const QColor fore = palette.color(QPalette::Text);
+    palette.setColor(QPalette::Highlight, QColor((back.red() * 3 + fore.red() * 2) / 5,
+                                                 (back.green() * 3 + fore.green() * 2) / 5,
+                                                 (back.blue() * 3 + fore.blue() * 2) / 5));
+    palette.setColor(QPalette::HighlightedText, QColor(255, 255, 255));
+    List1->setPalette(palette);
+  }
   update();
 }
 

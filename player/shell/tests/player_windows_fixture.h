@@ -1,0 +1,88 @@
+#pragma once
+// A program folder of its own with the control window and the video window on a fake playback
+// backend, for tests of the player's windows.
+#include <QApplication>
+#include <QImage>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/com/dispatch.h"
+#include "platform/mediaplayer/fake_backend.h"
+#include "player/shell/form1.h"
+#include "player/shell/form4.h"
+#include "tests/support/temp_dir.h"
+
+namespace kvn::player::test {
+
+// Stands in for the wizard object: the windows only hold it.
+class StubWizard : public com::Dispatch {
+ public:
+  com::HResult getIdOfName(const std::u16string&, com::DispId* id) override {
+    *id = com::kUnknownDispId;
+    return com::kUnknownName;
+  }
+  com::HResult invoke(com::DispId, com::DispatchKind, std::vector<com::Variant>&,
+                      com::Variant*) override {
+    return com::kMemberNotFound;
+  }
+};
+
+struct PlayerWindows {
+  kvn::test::TempDir folder{"kvn-player"};
+  mediaplayer::FakeBackend* fake = nullptr;
+  std::unique_ptr<Form1> form1;
+  std::unique_ptr<Form4> form4;
+  std::string chosenFile;  // what the open-file dialog answers; "" cancels
+  int dialogRuns = 0;
+
+  // A medium the fake backend can open, as a real file in the program folder.
+  std::string addMedium(const std::string& name, double seconds = 3.0) {
+    const auto path = folder / name;
+    kvn::test::writeFile(path, "medium");
+    mediaplayer::MediumInfo info;
+    info.duration = seconds;
+    info.width = 320;
+    info.height = 240;
+    info.frameRate = 25;
+    fake->addMedium(path.string(), info);
+    return path.string();
+  }
+
+  void copyBuiltSkins();
+
+  explicit PlayerWindows(std::unique_ptr<mediaplayer::PlaybackBackend> backend = nullptr) {
+    if (!backend) {
+      auto fakeBackend = std::make_unique<mediaplayer::FakeBackend>();
+      fake = fakeBackend.get();
+      backend = std::move(fakeBackend);
+    }
+    form1 = std::make_unique<Form1>(std::move(backend));
+  }
+
+  // Creates the control window for this command line and loads it.
+  bool load(const std::string& commandLine = "") {
+    Form4Setup setup;
+    setup.programFolder = folder.path();
+    setup.commandLine = commandLine;
+    setup.createWizard = [] { return std::make_shared<StubWizard>(); };
+    setup.openFileDialog = [this](QWidget*) -> std::optional<std::string> {
+      ++dialogRuns;
+      if (chosenFile.empty()) {
+        return std::nullopt;
+      }
+      return chosenFile;
+    };
+    setup.trayIcon = false;
+    form4 = std::make_unique<Form4>(form1.get(), setup);
+    form1->setControlWindow(form4.get());
+    return form4->load();
+  }
+
+  std::filesystem::path options() const { return folder / "options.cfg"; }
+};
+
+// Saves a window's picture as a PNG in the build's test-output folder and returns its path.
+std::filesystem::path savePicture(QWidget* window, const std::string& name);
+
+}  // namespace kvn::player::test

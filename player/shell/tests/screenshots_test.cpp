@@ -1,0 +1,102 @@
+// Pictures of the player's windows as a user sees them: the skinned control window collapsed
+// and expanded, and the video window playing a real clip. Saved as PNG under the build's
+// test-pictures folder for a person to look at; the checks make sure they are not blank.
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QImage>
+#include <QTest>
+
+#include "platform/mediaplayer/libmpv_backend.h"
+#include "player/shell/options_record.h"
+#include "player/shell/record_file.h"
+#include "player/shell/tests/player_windows_fixture.h"
+#include "tests/support/fixture_clips.h"
+
+#include <set>
+
+namespace kvn::player {
+namespace {
+
+using test::PlayerWindows;
+
+int distinctColors(const QImage& image) {
+  std::set<QRgb> colors;
+  for (int y = 0; y < image.height(); y += 2) {
+    for (int x = 0; x < image.width(); x += 2) {
+      colors.insert(image.pixel(x, y));
+    }
+  }
+  return static_cast<int>(colors.size());
+}
+
+TEST(ScreenshotTest, ControlWindowCollapsedAndExpanded) {
+  for (const char* skin : {"", "Ember"}) {
+    PlayerWindows w;
+    w.copyBuiltSkins();
+    {
+      RecordFile options(w.options(), RecordFile::kOptionsLength);
+      options.write(opt_skin_name, skin);
+      options.write(opt_volume_top, "300");
+    }
+    const std::string clip = w.addMedium("Big Buck Bunny.trailer.avi", 33);
+    ASSERT_TRUE(w.load(clip));
+    w.form4->List1->addItems({"Big Buck Bunny.trailer.avi", "Concert - Live.mp3", "holiday.avi"});
+    w.form4->List1->setCurrentRow(0);
+    w.form4->show();
+    const std::string name = std::string("control-window") + (*skin ? "-" : "") +
+                             (*skin ? std::string(skin) : std::string());
+    QImage collapsed = w.form4->grab().toImage();
+    test::savePicture(w.form4.get(), name + "-collapsed");
+    EXPECT_EQ(collapsed.size(), QSize(342, 57));
+    EXPECT_GT(distinctColors(collapsed), 40);
+    w.form4->Picture15_Click();
+    QImage expanded = w.form4->grab().toImage();
+    test::savePicture(w.form4.get(), name + "-expanded");
+    EXPECT_EQ(expanded.height(), 171);
+    w.form4->Picture2_MouseMove();  // the Play button lit under the pointer
+    test::savePicture(w.form4.get(), name + "-hover");
+  }
+}
+
+TEST(ScreenshotTest, VideoWindowPlayingAClip) {
+  kvn::test::TempDir clips;
+  const auto clip = clips / "clip.part1.avi";
+  ASSERT_TRUE(kvn::test::makeClip(
+      clip, {.seconds = 3.0, .width = 320, .height = 240, .numberedFrames = false}));
+  PlayerWindows w(std::make_unique<mediaplayer::LibmpvBackend>(
+      mediaplayer::LibmpvBackend::Options{.audioOutput = "null"}));
+  w.copyBuiltSkins();
+  {
+    RecordFile options(w.options(), RecordFile::kOptionsLength);
+    options.write(opt_auto_start, "1");
+  }
+  w.form1->show();
+  w.form1->Form_Activate();
+  ASSERT_TRUE(w.load(clip.string()));
+  w.form4->show();
+  mediaplayer::MediaPlayer& player = w.form1->MediaPlayer1();
+  EXPECT_EQ(w.form4->FilmShortFile, "clip.part1.avi");
+  EXPECT_EQ(w.form4->Label1->text(), "clip");
+  QElapsedTimer guard;
+  guard.start();
+  while (player.CurrentPosition() < 1.0 && guard.elapsed() < 20000) {
+    QTest::qWait(20);
+  }
+  ASSERT_GE(player.CurrentPosition(), 1.0) << "the clip does not play";
+  QTest::qWait(50);
+  const QImage picture = w.form1->grab().toImage();
+  test::savePicture(w.form1.get(), "video-window-playing");
+  EXPECT_EQ(picture.size(), QSize(344, 257));
+  EXPECT_GT(distinctColors(picture), 8);
+  w.form4->Picture9_Click();
+  const double paused = player.CurrentPosition();
+  QTest::qWait(200);
+  EXPECT_DOUBLE_EQ(player.CurrentPosition(), paused);
+  w.form4->Picture9_Click();
+  w.form4->Picture8_Click();
+  EXPECT_DOUBLE_EQ(player.CurrentPosition(), 0.0);
+}
+
+}  // namespace
+}  // namespace kvn::player
