@@ -62,8 +62,13 @@ TEST(ScreenshotTest, ControlWindowCollapsedAndExpanded) {
 TEST(ScreenshotTest, VideoWindowPlayingAClip) {
   kvn::test::TempDir clips;
   const auto clip = clips / "clip.part1.avi";
-  ASSERT_TRUE(kvn::test::makeClip(
-      clip, {.seconds = 3.0, .width = 320, .height = 240, .numberedFrames = false}));
+  // A colourful test picture with a tone, wider than the window, as a user's film would be.
+  ASSERT_EQ(kvn::test::runCommand(
+                "ffmpeg -nostdin -hide_banner -loglevel error -y"
+                " -f lavfi -i testsrc2=size=640x360:rate=25:duration=3"
+                " -f lavfi -i sine=frequency=440:duration=3 -c:v mpeg4 -q:v 3 -c:a pcm_s16le " +
+                kvn::test::shellQuote(clip.string())),
+            0);
   PlayerWindows w(std::make_unique<mediaplayer::LibmpvBackend>(
       mediaplayer::LibmpvBackend::Options{.audioOutput = "null"}));
   w.copyBuiltSkins();
