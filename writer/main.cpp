@@ -1,7 +1,6 @@
-// Strandmill, the media writer.
-#include <QApplication>
+// Strandmill, the media writer: registers itself, or serves the SMJS object to the player.
+#include "writer/server/server_run.h"
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  return 0;
+  return kvn::writer::strandmillMain(argc, argv);
 }

@@ -39,9 +39,9 @@ RegistryScript classScript(const ClassDescription& d) {
 RegistryScript typeLibraryScript(const TypeLibraryDescription& d) {
   RegistryScript script;
   const std::string libId = d.libId.toString();
-  ScriptKey version(
-      d.version, d.description,
-      {ScriptKey("0\\win32", d.file), ScriptKey("FLAGS", "0"), ScriptKey("HELPDIR", d.helpFolder)});
+  ScriptKey version(d.version, d.description,
+                    {ScriptKey("0", std::nullopt, {ScriptKey("win32", d.file)}),
+                     ScriptKey("FLAGS", "0"), ScriptKey("HELPDIR", d.helpFolder)});
   ScriptKey library(libId, std::nullopt, {std::move(version)});
   ScriptKey typeLibRoot("TypeLib", std::nullopt, {std::move(library)});
   script.keys.push_back(std::move(typeLibRoot.neverRemoved()));
