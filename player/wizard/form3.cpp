@@ -7,6 +7,7 @@
 #include <QPainterPath>
 #include <QScreen>
 #include <QScrollBar>
+#include <algorithm>
 #include <utility>
 
 #include "platform/forms/units.h"
@@ -86,6 +87,10 @@ Form3::Form3(WizardVariables& variables, std::filesystem::path optionsFile)
   palette.setColor(QPalette::Button, kFace);
   setPalette(palette);
   setAutoFillBackground(true);
+  // The dialog font of the design: 8 points at 15 twips a pixel.
+  QFont font = this->font();
+  font.setPixelSize(11);
+  setFont(font);
   buildControls();
   registration_ = std::make_unique<windows::WindowRegistration>(
       kWindowClass, kCaption, [](uint32_t, uintptr_t, intptr_t) -> intptr_t { return 0; });
@@ -107,14 +112,29 @@ void Form3::buildControls() {
   };
 
   Label10 = label("Source file:", twipsRect(120, 360, 855, 255));
+  // The design's width was measured with a narrower font: let the caption show whole.
+  Label10->resize(std::max(Label10->width(), Label10->sizeHint().width()), Label10->height());
   Label11 = label("", twipsRect(960, 360, 4455, 255));
   QFont bold = Label11->font();
   bold.setBold(true);
   Label11->setFont(bold);
   Label11->setTextFormat(Qt::PlainText);
+  Label11->move(std::max(Label11->x(), Label10->geometry().right() + 4), Label11->y());
   Text1 = new QLineEdit("00:00:00 - 00:00:00", this);
-  Text1->setGeometry(twipsRect(5520, 360 - 30, 1455, 195 + 60));
+  Text1->setGeometry(twipsRect(5400, 360 - 30, 1575, 195 + 60));
   Text1->setAlignment(Qt::AlignCenter);
+  Text1->setTextMargins(0, 0, 0, 0);
+  Text1->setStyleSheet(
+      "QLineEdit { border: 1px solid rgb(128, 128, 120); padding: 0px; background: white; }");
+  // A range set from outside shows from its start.
+  connect(Text1, &QLineEdit::textChanged, this, [this] {
+    if (!Text1->hasFocus()) {
+      Text1->setCursorPosition(0);
+    }
+  });
+  QFont small = Text1->font();
+  small.setPixelSize(10);
+  Text1->setFont(small);
   Text1->setFrame(true);
 
   Command3 = button("Image", twipsRect(120, 840, 1815, 375));
@@ -345,8 +365,8 @@ void Form3::followFrom(RowListBox* leader, RowListBox* other) {
   showRow(leader->ListIndex());
 }
 
-void Form3::List1_MouseDown(int) {
-  if (List1->ListIndex() < 0) {
+void Form3::mouseDownIn(RowListBox* clicked, RowListBox* other) {
+  if (clicked->ListIndex() < 0) {
     setJobButtonsEnabled(false);
     Label11->clear();
     Text1->clear();
@@ -355,20 +375,15 @@ void Form3::List1_MouseDown(int) {
   if (!Command1->isEnabled()) {
     setJobButtonsEnabled(true);
   }
-  followFrom(List1, List2);
+  followFrom(clicked, other);
+}
+
+void Form3::List1_MouseDown(int) {
+  mouseDownIn(List1, List2);
 }
 
 void Form3::List2_MouseDown(int) {
-  if (List2->ListIndex() < 0) {
-    setJobButtonsEnabled(false);
-    Label11->clear();
-    Text1->clear();
-    return;
-  }
-  if (!Command1->isEnabled()) {
-    setJobButtonsEnabled(true);
-  }
-  followFrom(List2, List1);
+  mouseDownIn(List2, List1);
 }
 
 void Form3::List1_MouseMove(int button) {
@@ -396,20 +411,17 @@ void Form3::List2_Scroll() {
 }
 
 void Form3::Timer2_Timer() {
-  if (List1->ListIndex() != List2->ListIndex() && v_.Changed1) {
-    if (List1->ListIndex() >= 0 && !Command1->isEnabled()) {
-      setJobButtonsEnabled(true);
+  auto carryOver = [this](RowListBox* leader, RowListBox* other, bool& changed) {
+    if (List1->ListIndex() != List2->ListIndex() && changed) {
+      if (leader->ListIndex() >= 0 && !Command1->isEnabled()) {
+        setJobButtonsEnabled(true);
+      }
+      followFrom(leader, other);
+      changed = false;
     }
-    followFrom(List1, List2);
-    v_.Changed1 = false;
-  }
-  if (List1->ListIndex() != List2->ListIndex() && v_.Changed2) {
-    if (List2->ListIndex() >= 0 && !Command1->isEnabled()) {
-      setJobButtonsEnabled(true);
-    }
-    followFrom(List2, List1);
-    v_.Changed2 = false;
-  }
+  };
+  carryOver(List1, List2, v_.Changed1);
+  carryOver(List2, List1, v_.Changed2);
 }
 
 void Form3::closeEvent(QCloseEvent* event) {

@@ -110,6 +110,7 @@ class Form3 : public QWidget {
   void setJobButtonsEnabled(bool enabled);
   void showRow(int index);  // Label11, Text1 and SelectedItem follow row `index`
   void followFrom(RowListBox* leader, RowListBox* other);
+  void mouseDownIn(RowListBox* clicked, RowListBox* other);
   void writeRecord(int record, const std::string& text);
 
   WizardVariables& v_;

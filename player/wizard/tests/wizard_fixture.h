@@ -1,0 +1,81 @@
+#pragma once
+// A wizard window served as "KVN.CWizard" in the test process, with its options file in a
+// temporary folder, and the object the control window would create.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTest>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/com/activation.h"
+#include "player/wizard/cwizard.h"
+#include "player/wizard/wizard_client.h"
+#include "player/wizard/wizard_window_host.h"
+#include "tests/support/temp_dir.h"
+
+namespace kvn::player::test {
+
+class WizardFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    host = std::make_unique<WizardWindowHost>(dir / "options.cfg");
+    registration = serveWizardClass(*host, dir / "korvane");
+    ASSERT_EQ(com::createObject("KVN.CWizard", &object), com::kOk);
+    ASSERT_NE(object, nullptr);
+    wizard = std::make_unique<WizardClient>(object);
+  }
+  void TearDown() override {
+    wizard.reset();
+    object.reset();
+    registration.reset();
+    host.reset();
+    QApplication::processEvents();
+  }
+
+  Form3& form() { return host->load(); }
+
+  // Adds a row as the control window does: the range first, then the title.
+  void addRow(const std::string& title, const std::string& range) {
+    wizard->update_numbers(range);
+    wizard->set_filepath(title);
+    ASSERT_EQ(wizard->lastResult(), com::kOk);
+  }
+
+  // Runs the event loop until `done` holds; false after a generous time (a hang, not a timing).
+  static bool waitFor(const std::function<bool()>& done) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+      if (clock.elapsed() > 10000) {
+        return false;
+      }
+      QTest::qWait(2);
+    }
+    return true;
+  }
+
+  // Clicks row `row` of a list as the user does.
+  static void clickRow(RowListBox* list, int row) {
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(list->item(row)).center());
+  }
+
+  // Saves a picture of the window for a person to look at when KORVANE_PICTURE_DIR is set.
+  static void savePicture(QWidget& widget, const std::string& name) {
+    if (const char* folder = std::getenv("KORVANE_PICTURE_DIR")) {
+      widget.grab().save(QString::fromStdString(std::string(folder) + "/" + name + ".png"));
+    }
+  }
+
+  kvn::test::TempDir dir{"kvn-wizard"};
+  std::unique_ptr<WizardWindowHost> host;
+  std::unique_ptr<com::ClassObjectRegistration> registration;
+  com::DispatchPtr object;
+  std::unique_ptr<WizardClient> wizard;
+};
+
+}  // namespace kvn::player::test

@@ -1,0 +1,293 @@
+// The wizard window and its object, driven as the control window and the user drive them.
+#include <QScrollBar>
+
+#include "interfaces/cwizard.h"
+#include "player/shell/options_record.h"
+#include "player/shell/record_file.h"
+#include "player/wizard/tests/wizard_fixture.h"
+
+namespace kvn::player {
+namespace {
+
+using test::WizardFixture;
+using WizardWindowTest = WizardFixture;
+
+std::vector<std::string> rows(RowListBox* list) {
+  std::vector<std::string> result;
+  for (int i = 0; i < list->count(); ++i) {
+    result.push_back(list->item(i)->text().toStdString());
+  }
+  return result;
+}
+
+TEST_F(WizardWindowTest, RowsArriveRangeFirstThenTitle) {
+  addRow("clip", "00:01:00 - 00:01:30");
+  addRow("holiday", "00:00:05 - 00:00:09");
+  Form3& w = form();
+  EXPECT_EQ(rows(w.List1), (std::vector<std::string>{"clip", "holiday"}));
+  EXPECT_EQ(rows(w.List2),
+            (std::vector<std::string>{"00:01:00 - 00:01:30", "00:00:05 - 00:00:09"}));
+  EXPECT_EQ(w.List1->ListIndex(), 1);
+  EXPECT_EQ(w.List2->ListIndex(), 1);
+  EXPECT_EQ(w.Label11->text(), "holiday");
+  EXPECT_EQ(wizard->Get_MediaNum(), 2);
+  EXPECT_EQ(wizard->Get_SelectedItem(), 1);
+  // Rows came without the window being shown.
+  EXPECT_FALSE(w.isVisible());
+}
+
+TEST_F(WizardWindowTest, TitleWithoutRangeTakesWhatTheRangeBoxShows) {
+  addRow("a", "00:00:01 - 00:00:02");
+  form().Command6_Click();  // "Clear all" empties the range box
+  wizard->Set_update_media_files(false);
+  wizard->set_filepath("b");
+  EXPECT_EQ(rows(form().List2), (std::vector<std::string>{""}));
+}
+
+TEST_F(WizardWindowTest, ClickingARowInEitherListSelectsItInBoth) {
+  wizard->init();
+  for (int i = 0; i < 3; ++i) {
+    addRow("clip" + std::to_string(i), "00:00:0" + std::to_string(i) + " - 00:00:09");
+  }
+  Form3& w = form();
+  clickRow(w.List1, 0);
+  EXPECT_EQ(w.List2->ListIndex(), 0);
+  EXPECT_EQ(wizard->Get_SelectedItem(), 0);
+  EXPECT_EQ(w.Label11->text(), "clip0");
+  EXPECT_EQ(w.Text1->text(), "00:00:00 - 00:00:09");
+  clickRow(w.List2, 1);
+  EXPECT_EQ(w.List1->ListIndex(), 1);
+  EXPECT_EQ(wizard->Get_SelectedItem(), 1);
+  EXPECT_EQ(w.Label11->text(), "clip1");
+}
+
+TEST_F(WizardWindowTest, ArrowKeysInOneListAreFollowedByTheOther) {
+  wizard->init();
+  for (int i = 0; i < 3; ++i) {
+    addRow("clip" + std::to_string(i), "00:00:0" + std::to_string(i) + " - 00:00:09");
+  }
+  Form3& w = form();
+  clickRow(w.List2, 2);
+  w.List2->setFocus();
+  QTest::keyClick(w.List2, Qt::Key_Up);
+  EXPECT_EQ(w.List2->ListIndex(), 1);
+  ASSERT_TRUE(waitFor([&] { return w.List1->ListIndex() == 1; }));
+  EXPECT_EQ(wizard->Get_SelectedItem(), 1);
+  EXPECT_EQ(w.Label11->text(), "clip1");
+  EXPECT_EQ(w.Text1->text(), "00:00:01 - 00:00:09");
+  QTest::keyClick(w.List1, Qt::Key_Up);
+  ASSERT_TRUE(waitFor([&] { return w.List2->ListIndex() == 0; }));
+  EXPECT_EQ(wizard->Get_SelectedItem(), 0);
+}
+
+TEST_F(WizardWindowTest, ScrollingTheRangesScrollsTheTitles) {
+  wizard->init();
+  for (int i = 0; i < 20; ++i) {
+    addRow("clip" + std::to_string(i), "00:00:00 - 00:00:01");
+  }
+  Form3& w = form();
+  QApplication::processEvents();
+  w.List2->verticalScrollBar()->setValue(4);
+  EXPECT_EQ(w.List1->TopIndex(), 4);
+  EXPECT_EQ(w.List1->indexAt(QPoint(3, 3)).row(), 4);
+}
+
+TEST_F(WizardWindowTest, RemoveItemSetsTheRemovalAndWaitsForThePoll) {
+  for (const char* t : {"a", "b", "c"}) {
+    addRow(t, std::string(t) + " range");
+  }
+  Form3& w = form();
+  w.List1->setListIndex(1);
+  w.List2->setListIndex(1);
+  w.Command5->click();
+  EXPECT_EQ(rows(w.List1), (std::vector<std::string>{"a", "c"}));
+  EXPECT_EQ(rows(w.List2), (std::vector<std::string>{"a range", "c range"}));
+  EXPECT_EQ(w.List1->ListIndex(), 0);
+  EXPECT_EQ(w.List2->ListIndex(), 0);
+  EXPECT_EQ(w.Label11->text(), "a");
+  EXPECT_EQ(w.Text1->text(), "a range");
+  EXPECT_TRUE(wizard->Get_update_media_files());
+  EXPECT_EQ(wizard->Get_RemoveItem(), 1);
+  EXPECT_EQ(wizard->Get_SelectedItem(), 0);
+  // A second removal before the poll is ignored.
+  w.Command5->click();
+  w.Command6->click();
+  EXPECT_EQ(w.List1->count(), 2);
+  EXPECT_EQ(wizard->Get_RemoveItem(), 1);
+  // Once the poll has applied it, removals work again.
+  wizard->Set_update_media_files(false);
+  w.Command5->click();
+  EXPECT_EQ(rows(w.List1), (std::vector<std::string>{"c"}));
+  EXPECT_EQ(wizard->Get_RemoveItem(), 0);
+}
+
+TEST_F(WizardWindowTest, RemovingTheLastRowAndClearAllDisableTheJobs) {
+  addRow("a", "r");
+  Form3& w = form();
+  w.Command5->click();
+  EXPECT_EQ(w.List1->count(), 0);
+  for (QPushButton* b : w.jobButtons()) {
+    EXPECT_FALSE(b->isEnabled()) << b->text().toStdString();
+  }
+  EXPECT_EQ(w.Label11->text(), "");
+  EXPECT_EQ(w.Text1->text(), "");
+  wizard->Set_update_media_files(false);
+
+  addRow("b", "r");
+  addRow("c", "r");
+  for (QPushButton* b : w.jobButtons()) {
+    EXPECT_TRUE(b->isEnabled());
+  }
+  w.Command6->click();
+  EXPECT_EQ(w.List1->count(), 0);
+  EXPECT_EQ(w.List2->count(), 0);
+  EXPECT_EQ(wizard->Get_RemoveItem(), -11);
+  EXPECT_TRUE(wizard->Get_update_media_files());
+  EXPECT_EQ(wizard->Get_SelectedItem(), 1);  // kept
+  EXPECT_FALSE(w.Command1->isEnabled());
+
+  // On an empty list "Clear all" changes nothing.
+  wizard->Set_update_media_files(false);
+  w.Command6->click();
+  EXPECT_FALSE(wizard->Get_update_media_files());
+  EXPECT_EQ(wizard->Get_RemoveItem(), -11);
+}
+
+TEST_F(WizardWindowTest, EachJobButtonRaisesOnlyItsRequestOnce) {
+  addRow("a", "r");
+  Form3& w = form();
+  namespace ids = kvn::interfaces::cwizard;
+  const std::vector<std::pair<QPushButton*, com::DispId>> jobs = {
+      {w.Command1, ids::Get_smjs_video},     {w.Command2, ids::Get_smjs_audio},
+      {w.Command3, ids::Get_smjs_image},     {w.Command7, ids::Get_smjs_joinvideo},
+      {w.Command8, ids::Get_smjs_joinaudio}, {w.Command9, ids::Get_smjs_mix},
+  };
+  auto request = [this](com::DispId id) {
+    com::Variant result;
+    std::vector<com::Variant> none;
+    EXPECT_EQ(com::callMethod(*object, id, none, &result), com::kOk);
+    EXPECT_EQ(result.type(), com::Variant::Type::boolean);
+    return result.toInt32().value_or(99);
+  };
+  for (const auto& [button, raised] : jobs) {
+    button->click();
+    button->click();  // twice before the poll: still one request
+    for (const auto& [other, id] : jobs) {
+      EXPECT_EQ(request(id), id == raised ? com::kTrue : 0) << button->text().toStdString();
+    }
+    EXPECT_EQ(request(raised), 0);  // cleared by the first read
+  }
+  // Two different requests are read in the same poll.
+  w.Command3->click();
+  w.Command9->click();
+  EXPECT_TRUE(wizard->Get_smjs_mix());
+  EXPECT_FALSE(wizard->Get_smjs_video());
+  EXPECT_TRUE(wizard->Get_smjs_image());
+}
+
+TEST_F(WizardWindowTest, VisibilityAndLoadingOnDemand) {
+  EXPECT_FALSE(host->isLoaded());
+  // Plain getters never load the window.
+  EXPECT_FALSE(wizard->Get_smjs_video());
+  EXPECT_EQ(wizard->Get_MediaNum(), 0);
+  wizard->hide_status();
+  EXPECT_FALSE(host->isLoaded());
+  EXPECT_FALSE(wizard->Get_smjs_visible());
+  EXPECT_TRUE(host->isLoaded());
+  EXPECT_TRUE(windows::findWindow("ThunderRT6FormDC", "Korvane Wizard"));
+  wizard->init();
+  EXPECT_TRUE(wizard->Get_smjs_visible());
+  EXPECT_EQ(form().windowTitle(), "Korvane Wizard");
+  wizard->hide();
+  EXPECT_FALSE(wizard->Get_smjs_visible());
+}
+
+TEST_F(WizardWindowTest, ClosedWindowComesBackEmptyWithItsVariables) {
+  wizard->init();
+  addRow("a", "r");
+  addRow("b", "r");
+  form().Command1->click();
+  form().close();
+  QApplication::processEvents();
+  EXPECT_FALSE(host->isLoaded());
+  EXPECT_EQ(wizard->Get_SelectedItem(), 1);
+  EXPECT_FALSE(wizard->Get_smjs_visible());  // loads it afresh
+  EXPECT_EQ(wizard->Get_MediaNum(), 0);
+  EXPECT_EQ(form().List1->count(), 0);
+  EXPECT_EQ(wizard->Get_SelectedItem(), 1);
+  EXPECT_TRUE(wizard->Get_smjs_video());  // requests outlive the window
+  addRow("c", "r");
+  EXPECT_EQ(wizard->Get_MediaNum(), 1);
+}
+
+TEST_F(WizardWindowTest, OtherMembers) {
+  std::vector<com::Variant> none;
+  com::Variant result = com::Variant::fromInt32(5);
+  ASSERT_EQ(com::callMethod(*object, interfaces::cwizard::Get_smjs_OutFilePath, none, &result),
+            com::kOk);
+  EXPECT_EQ(result.toUtf8(), "");
+  std::vector<com::Variant> state{com::Variant::fromBool(true)};
+  result = com::Variant::fromInt32(5);
+  ASSERT_EQ(com::callMethod(*object, interfaces::cwizard::Set_update_media_files, state, &result),
+            com::kOk);
+  EXPECT_TRUE(result.isEmpty());
+  EXPECT_TRUE(wizard->Get_update_media_files());
+  std::vector<com::Variant> caption{com::Variant::fromUtf8("copying 40 %")};
+  ASSERT_EQ(com::callMethod(*object, interfaces::cwizard::set_form7_status, caption), com::kOk);
+  ASSERT_NE(host->statusWindow(), nullptr);
+  EXPECT_EQ(host->statusWindow()->windowTitle(), "copying 40 %");
+  EXPECT_FALSE(host->statusWindow()->isVisible());
+  // quit on an unloaded window changes nothing; on a loaded one it unloads it and Form7.
+  wizard->init();
+  ASSERT_EQ(com::callMethod(*object, interfaces::cwizard::quit), com::kOk);
+  EXPECT_FALSE(host->isLoaded());
+  EXPECT_EQ(host->statusWindow(), nullptr);
+  ASSERT_EQ(com::callMethod(*object, interfaces::cwizard::quit), com::kOk);
+}
+
+TEST_F(WizardWindowTest, LogoOptionIsReadAtLoadAndWrittenAtOnce) {
+  {
+    RecordFile options(dir / "options.cfg", RecordFile::kOptionsLength);
+    options.write(opt_insert_bool, "1");
+    options.write(opt_insert_bitmap_path, "/pictures/logo.bmp");
+    options.write(opt_insert_x, "250");
+    options.write(opt_insert_y, "900");
+  }
+  Form3& w = form();
+  EXPECT_TRUE(w.Check1->isChecked());
+  EXPECT_TRUE(wizard->Get_InsertBOOL());
+  EXPECT_EQ(wizard->Get_InsertX(), 250);
+  EXPECT_EQ(wizard->Get_InsertY(), 900);
+  EXPECT_EQ(wizard->Get_InsertBitmapFile(), "/pictures/logo.bmp");
+  w.Check1->click();
+  EXPECT_FALSE(wizard->Get_InsertBOOL());
+  EXPECT_EQ(RecordFile(dir / "options.cfg", RecordFile::kOptionsLength).read(opt_insert_bool), "0");
+  w.Check1->click();
+  EXPECT_EQ(RecordFile(dir / "options.cfg", RecordFile::kOptionsLength).read(opt_insert_bool), "1");
+  EXPECT_TRUE(wizard->Get_InsertBOOL());
+}
+
+TEST_F(WizardWindowTest, MissingOptionsFileGivesNoLogo) {
+  Form3& w = form();
+  EXPECT_FALSE(w.Check1->isChecked());
+  EXPECT_FALSE(wizard->Get_InsertBOOL());
+  EXPECT_EQ(wizard->Get_InsertX(), 0);
+  EXPECT_EQ(wizard->Get_InsertBitmapFile(), "");
+  // Loading unchecked writes nothing.
+  EXPECT_EQ(RecordFile(dir / "options.cfg", RecordFile::kOptionsLength).read(opt_insert_bool), "");
+}
+
+TEST_F(WizardWindowTest, PictureWithThreeRows) {
+  wizard->init();
+  addRow("Big Buck Bunny.trailer", "00:00:05 - 00:00:21");
+  addRow("holiday at the lake", "00:01:00 - 00:01:30");
+  addRow("concert - live", "01:02:06 - 01:04:10");
+  Form3& w = form();
+  clickRow(w.List1, 1);
+  QImage picture = w.grab().toImage();
+  EXPECT_EQ(picture.size(), QSize(477, 281));
+  savePicture(w, "wizard-window");
+}
+
+}  // namespace
+}  // namespace kvn::player
