@@ -1,0 +1,91 @@
+#include "uninstaller/log/file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace kvn::uninstaller {
+
+File::~File() {
+  Close();
+}
+
+bool File::Open(const std::string& path, int mode) {
+  Close();
+  int flags = 0;
+  switch (mode) {
+    case 0:
+      flags = O_RDONLY;
+      break;
+    case 1:
+      flags = O_RDWR;
+      break;
+    case 2:
+      flags = O_WRONLY;
+      break;
+    case 3:
+      flags = O_WRONLY | O_CREAT | O_TRUNC;
+      break;
+    default:
+      return false;
+  }
+  handle_ = ::open(path.c_str(), flags | O_CLOEXEC, 0644);
+  if (handle_ >= 0) {
+    struct stat info {};
+    if (::fstat(handle_, &info) != 0 || S_ISDIR(info.st_mode)) {
+      Close();  // a folder is no file
+    }
+  }
+  return handle_ >= 0;
+}
+
+bool File::Open(const std::string& folder, const std::string& name, int mode) {
+  return Open(JoinFolderAndName(folder, name), mode);
+}
+
+void File::Close() {
+  if (handle_ >= 0) {
+    ::close(handle_);
+    handle_ = -1;
+  }
+}
+
+bool File::GetSize(std::uint32_t& size) const {
+  size = 0;
+  struct stat info {};
+  if (handle_ < 0 || ::fstat(handle_, &info) != 0) {
+    return false;
+  }
+  size = static_cast<std::uint32_t>(static_cast<std::uint64_t>(info.st_size) & 0xFFFFFFFFu);
+  return true;
+}
+
+bool File::Read(void* buffer, std::uint32_t count, std::uint32_t& read) const {
+  read = 0;
+  if (handle_ < 0) {
+    return false;
+  }
+  auto* bytes = static_cast<char*>(buffer);
+  while (read < count) {
+    const ssize_t got = ::read(handle_, bytes + read, count - read);
+    if (got < 0 && errno == EINTR) {
+      continue;
+    }
+    if (got <= 0) {
+      break;
+    }
+    read += static_cast<std::uint32_t>(got);
+  }
+  return read == count;
+}
+
+std::string JoinFolderAndName(const std::string& folder, const std::string& name) {
+  if (folder.empty() || folder.back() == '/') {
+    return folder + name;
+  }
+  return folder + "/" + name;
+}
+
+}  // namespace kvn::uninstaller
