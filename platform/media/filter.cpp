@@ -90,6 +90,12 @@ HResult Filter::deliverEndOfStream(Pin& output) {
   return input.owner_.endOfStream(input);
 }
 
+void Filter::setConnectionDetails(Pin& pin, std::shared_ptr<const StreamDetails> details) {
+  pin.connection_.details = details;
+  if (pin.partner_)
+    pin.partner_->connection_.details = std::move(details);
+}
+
 void Filter::reportPosition(int64_t time) {
   if (graph_)
     graph_->reportPosition(time);

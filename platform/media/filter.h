@@ -102,6 +102,8 @@ class Filter : public std::enable_shared_from_this<Filter> {
   // Passes a sample or the end of stream to the pin connected to `output`.
   HResult deliver(Pin& output, const Sample& sample);
   HResult deliverEndOfStream(Pin& output);
+  // Completes the stream description of a connection once streaming has begun.
+  void setConnectionDetails(Pin& pin, std::shared_ptr<const StreamDetails> details);
   // Reports the stream time reached to the graph (its current position).
   void reportPosition(int64_t time);
 

@@ -1,6 +1,8 @@
 #include "platform/media/basic_filters.h"
 #include "platform/media/filter.h"
 #include "platform/media/media_guids.h"
+#include "platform/media/muxer_filters.h"
+#include "platform/media/source_filters.h"
 
 namespace kvn::media {
 
@@ -23,6 +25,14 @@ HResult createFilter(const Guid& classId, std::shared_ptr<Filter>* filter) {
     *filter = std::make_shared<ColourSpaceFilter>();
   } else if (classId == ids::kSampleGrabber) {
     *filter = std::make_shared<SampleGrabberFilter>();
+  } else if (classId == ids::kAviMux) {
+    *filter = std::make_shared<AviMuxFilter>();
+  } else if (classId == ids::kWavWriter) {
+    *filter = std::make_shared<WavWriterFilter>();
+  } else if (classId == ids::kAsyncFileSource) {
+    *filter = std::make_shared<FileSourceFilter>();
+  } else if (classId == ids::kMediaDecoder) {
+    *filter = std::make_shared<MediaDecoderFilter>();
   } else {
     return kClassNotRegistered;
   }

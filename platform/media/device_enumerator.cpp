@@ -1,0 +1,81 @@
+#include "platform/media/device_enumerator.h"
+
+#include "platform/media/compressor_filters.h"
+#include "platform/media/media_guids.h"
+
+namespace kvn::media {
+
+Moniker::Moniker(const Guid& category, int index, std::string friendlyName)
+    : category_(category), index_(index), friendlyName_(std::move(friendlyName)) {}
+
+HResult Moniker::readProperty(const std::string& name, std::string* value) const {
+  if (!value)
+    return kPointer;
+  if (name != "FriendlyName")
+    return kNotFound;
+  *value = friendlyName_;
+  return kOk;
+}
+
+HResult Moniker::bindToFilter(std::shared_ptr<Filter>* filter) const {
+  if (!filter)
+    return kPointer;
+  const auto i = static_cast<size_t>(index_);
+  if (category_ == ids::kVideoCompressorCategory && i < videoCodecs().size()) {
+    *filter = std::make_shared<VideoCompressorFilter>(videoCodecs()[i]);
+    return kOk;
+  }
+  if (category_ == ids::kAudioCompressorCategory && i < audioCodecs().size()) {
+    *filter = std::make_shared<AudioCompressorFilter>(audioCodecs()[i]);
+    return kOk;
+  }
+  return kNotFound;
+}
+
+ClassEnumerator::ClassEnumerator(std::vector<Moniker> monikers) : monikers_(std::move(monikers)) {}
+
+HResult ClassEnumerator::next(std::unique_ptr<Moniker>* moniker) {
+  if (!moniker)
+    return kPointer;
+  if (at_ >= monikers_.size()) {
+    moniker->reset();
+    return kFalse;
+  }
+  *moniker = std::make_unique<Moniker>(monikers_[at_++]);
+  return kOk;
+}
+
+HResult ClassEnumerator::skip(int count) {
+  if (count < 0)
+    return kInvalidArgument;
+  const size_t left = monikers_.size() - at_;
+  at_ += std::min(left, static_cast<size_t>(count));
+  return static_cast<size_t>(count) <= left ? kOk : kFalse;
+}
+
+void ClassEnumerator::reset() {
+  at_ = 0;
+}
+
+HResult DeviceEnumerator::createClassEnumerator(const Guid& category,
+                                                std::unique_ptr<ClassEnumerator>* out) {
+  if (!out)
+    return kPointer;
+  out->reset();
+  std::vector<Moniker> monikers;
+  if (category == ids::kVideoCompressorCategory) {
+    for (size_t i = 0; i < videoCodecs().size(); ++i) {
+      monikers.emplace_back(category, static_cast<int>(i), videoCodecs()[i].friendlyName);
+    }
+  } else if (category == ids::kAudioCompressorCategory) {
+    for (size_t i = 0; i < audioCodecs().size(); ++i) {
+      monikers.emplace_back(category, static_cast<int>(i), audioCodecs()[i].friendlyName);
+    }
+  }
+  if (monikers.empty())
+    return kFalse;
+  *out = std::make_unique<ClassEnumerator>(std::move(monikers));
+  return kOk;
+}
+
+}  // namespace kvn::media

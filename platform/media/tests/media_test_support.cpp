@@ -1,0 +1,222 @@
+#include "platform/media/tests/media_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <sstream>
+
+#include "platform/media/controls.h"
+#include "platform/media/media_guids.h"
+#include "tests/support/fixture_clips.h"
+
+namespace kvn::media::test {
+
+using kvn::test::runCommand;
+using kvn::test::shellQuote;
+
+std::shared_ptr<Filter> compressorNamed(const Guid& category, const std::string& part) {
+  DeviceEnumerator devices;
+  std::unique_ptr<ClassEnumerator> list;
+  if (devices.createClassEnumerator(category, &list) != kOk)
+    return nullptr;
+  std::unique_ptr<Moniker> moniker;
+  while (list->next(&moniker) == kOk) {
+    if (moniker->friendlyName().find(part) != std::string::npos) {
+      std::shared_ptr<Filter> filter;
+      if (moniker->bindToFilter(&filter) == kOk)
+        return filter;
+    }
+  }
+  return nullptr;
+}
+
+std::shared_ptr<TimelineGroup> addVideoGroup(Timeline& timeline, int width, int height, int fps) {
+  std::shared_ptr<TimelineObject> node;
+  timeline.createEmptyNode(TimelineNodeType::Group, &node);
+  auto group = std::dynamic_pointer_cast<TimelineGroup>(node);
+  MediaType type;
+  type.majorType = ids::kMediaTypeVideo;
+  group->setMediaType(type);
+  group->getMediaType(&type);
+  auto info = *type.videoInfo();
+  info.bitmap.width = width;
+  info.bitmap.height = height;
+  info.bitmap.bitCount = 32;
+  info.bitmap.sizeImage = static_cast<uint32_t>(width * height * 4);
+  type.setVideoInfo(info);
+  type.subtype = ids::kSubtypeArgb32;
+  type.fixedSizeSamples = true;
+  type.sampleSize = info.bitmap.sizeImage;
+  EXPECT_EQ(group->setMediaType(type), kOk);
+  EXPECT_EQ(group->setOutputFps(fps), kOk);
+  EXPECT_EQ(timeline.addGroup(group), kOk);
+  return group;
+}
+
+std::shared_ptr<TimelineGroup> addAudioGroup(Timeline& timeline, int channels, int rate) {
+  std::shared_ptr<TimelineObject> node;
+  timeline.createEmptyNode(TimelineNodeType::Group, &node);
+  auto group = std::dynamic_pointer_cast<TimelineGroup>(node);
+  EXPECT_EQ(group->setMediaType(pcmMediaType(channels, rate)), kOk);
+  EXPECT_EQ(timeline.addGroup(group), kOk);
+  return group;
+}
+
+std::shared_ptr<TimelineTrack> addTrack(TimelineGroup& group) {
+  auto track = std::make_shared<TimelineTrack>();
+  EXPECT_EQ(group.vTrackInsBefore(track, 0), kOk);
+  return track;
+}
+
+std::shared_ptr<TimelineSource> addSource(TimelineTrack& track, const std::string& path,
+                                          double start, double stop, double mediaStart,
+                                          double mediaStop, StretchMode mode) {
+  auto source = std::make_shared<TimelineSource>();
+  EXPECT_EQ(source->setMediaName(path), kOk);
+  EXPECT_EQ(source->setStartStop(start, stop), kOk);
+  if (mediaStop >= 0) {
+    EXPECT_EQ(source->setMediaTimes(mediaStart, mediaStop), kOk);
+  }
+  source->setStretchMode(mode);
+  EXPECT_EQ(track.srcAdd(source), kOk);
+  return source;
+}
+
+HResult buildAviBackEnd(RenderEngine& engine, const std::vector<std::shared_ptr<Filter>>& codecs,
+                        const std::string& output) {
+  std::shared_ptr<FilterGraph> graph;
+  HResult hr = engine.getFilterGraph(&graph);
+  if (failed(hr))
+    return hr;
+  std::shared_ptr<Filter> mux, writer;
+  createFilter(ids::kAviMux, &mux);
+  createFilter(ids::kFileWriter, &writer);
+  graph->addFilter(mux, "QXAvi Mux Filter");
+  for (size_t i = 0; i < codecs.size(); ++i) {
+    std::shared_ptr<Pin> pin;
+    if (failed(hr = engine.getGroupOutputPin(static_cast<int>(i), &pin)))
+      return hr;
+    if (codecs[i]) {
+      graph->addFilter(codecs[i], i == 0 ? "QXVideo Compressor" : "QXAudio Compressor");
+      if (failed(hr = graph->connect(*pin, *codecs[i]->findPin(PinDirection::Input))))
+        return hr;
+      pin = codecs[i]->findPin(PinDirection::Output);
+    }
+    if (failed(hr = graph->connectDirect(*pin, *mux->findPin(PinDirection::Input, true)))) {
+      return hr;
+    }
+  }
+  graph->addFilter(writer, "QXFile Writer");
+  writer->control<FileSinkControl>()->setFileName(output);
+  return graph->connectDirect(*mux->findPin(PinDirection::Output),
+                              *writer->findPin(PinDirection::Input));
+}
+
+HResult buildWavBackEnd(RenderEngine& engine, const std::shared_ptr<Filter>& codec,
+                        const std::string& output) {
+  std::shared_ptr<FilterGraph> graph;
+  HResult hr = engine.getFilterGraph(&graph);
+  if (failed(hr))
+    return hr;
+  std::shared_ptr<Filter> wav, writer;
+  if (failed(hr = createFilter(ids::kWavWriter, &wav)))
+    return hr;
+  createFilter(ids::kFileWriter, &writer);
+  graph->addFilter(wav, "QXWavDest2 Filter");
+  std::shared_ptr<Pin> pin;
+  if (failed(hr = engine.getGroupOutputPin(0, &pin)))
+    return hr;
+  if (codec) {
+    graph->addFilter(codec, "QXAudio Compressor");
+    if (failed(hr = graph->connect(*pin, *codec->findPin(PinDirection::Input))))
+      return hr;
+    pin = codec->findPin(PinDirection::Output);
+  }
+  if (failed(hr = graph->connectDirect(*pin, *wav->findPin(PinDirection::Input))))
+    return hr;
+  graph->addFilter(writer, "QXFile Writer");
+  writer->control<FileSinkControl>()->setFileName(output);
+  return graph->connectDirect(*wav->findPin(PinDirection::Output),
+                              *writer->findPin(PinDirection::Input));
+}
+
+long runToEnd(FilterGraph& graph) {
+  graph.removeClock();
+  if (graph.run() != kOk)
+    return -1;
+  long code = 0;
+  if (graph.waitForCompletion(120'000, &code) != kOk)
+    code = -2;
+  graph.stop();
+  return code;
+}
+
+std::string probe(const std::filesystem::path& file, const std::string& streams,
+                  const std::string& entries, bool countFrames) {
+  std::string out;
+  runCommand("ffprobe -v error -select_streams " + streams + (countFrames ? " -count_frames" : "") +
+                 " -show_entries " + entries + " -of default=nw=1 " + shellQuote(file.string()),
+             &out);
+  return out;
+}
+
+std::string valueOf(const std::string& text, const std::string& key) {
+  std::istringstream lines(text);
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (line.rfind(key + "=", 0) == 0)
+      return line.substr(key.size() + 1);
+  }
+  return "";
+}
+
+std::vector<std::vector<unsigned char>> decodePictures(const std::filesystem::path& file, int width,
+                                                       int height) {
+  std::string raw;
+  runCommand("ffmpeg -nostdin -v error -i " + shellQuote(file.string()) +
+                 " -map 0:v:0 -f rawvideo -pix_fmt bgra -",
+             &raw);
+  const size_t size = static_cast<size_t>(width) * height * 4;
+  std::vector<std::vector<unsigned char>> pictures;
+  for (size_t at = 0; size > 0 && at + size <= raw.size(); at += size) {
+    pictures.emplace_back(raw.begin() + static_cast<ptrdiff_t>(at),
+                          raw.begin() + static_cast<ptrdiff_t>(at + size));
+  }
+  return pictures;
+}
+
+std::vector<int16_t> decodeSamples(const std::filesystem::path& file) {
+  std::string raw;
+  runCommand("ffmpeg -nostdin -v error -i " + shellQuote(file.string()) +
+                 " -map 0:a:0 -f s16le -acodec pcm_s16le -",
+             &raw);
+  std::vector<int16_t> samples(raw.size() / 2);
+  std::memcpy(samples.data(), raw.data(), samples.size() * 2);
+  return samples;
+}
+
+std::vector<std::string> packetHashes(const std::filesystem::path& file) {
+  std::string out;
+  runCommand("ffmpeg -nostdin -v error -i " + shellQuote(file.string()) +
+                 " -map 0:v:0 -c copy -f framemd5 -",
+             &out);
+  std::vector<std::string> rows;
+  std::istringstream lines(out);
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (line.empty() || line[0] == '#')
+      continue;
+    // stream, dts, pts, duration, size, hash
+    std::vector<std::string> fields;
+    std::istringstream cells(line);
+    std::string cell;
+    while (std::getline(cells, cell, ',')) {
+      fields.push_back(cell.substr(cell.find_first_not_of(' ')));
+    }
+    if (fields.size() >= 6)
+      rows.push_back(fields[4] + "," + fields[5]);
+  }
+  return rows;
+}
+
+}  // namespace kvn::media::test

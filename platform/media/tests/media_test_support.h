@@ -1,0 +1,56 @@
+#pragma once
+// Helpers of the media engine tests: building the graphs the writer's jobs build, running them
+// to their end, and reading outputs back with the ffmpeg tools.
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/media/device_enumerator.h"
+#include "platform/media/filter_graph.h"
+#include "platform/media/render_engine.h"
+#include "platform/media/timeline.h"
+
+namespace kvn::media::test {
+
+// The compressor of a category whose friendly name contains `part`; null when none.
+std::shared_ptr<Filter> compressorNamed(const Guid& category, const std::string& part);
+
+// A video group of the size and rate, or a PCM audio group, added to the timeline.
+std::shared_ptr<TimelineGroup> addVideoGroup(Timeline& timeline, int width, int height, int fps);
+std::shared_ptr<TimelineGroup> addAudioGroup(Timeline& timeline, int channels, int rate);
+// A track inserted at priority 0 of the group.
+std::shared_ptr<TimelineTrack> addTrack(TimelineGroup& group);
+// A source of `path` at [start, stop) of the timeline showing media [mediaStart, mediaStop)
+// (media times left unset when mediaStop < 0).
+std::shared_ptr<TimelineSource> addSource(TimelineTrack& track, const std::string& path,
+                                          double start, double stop, double mediaStart = 0,
+                                          double mediaStop = -1,
+                                          StretchMode mode = StretchMode::Stretch);
+
+// Appends the AVI back end: optional compressors per group, the multiplexer and a file writer.
+HResult buildAviBackEnd(RenderEngine& engine, const std::vector<std::shared_ptr<Filter>>& codecs,
+                        const std::string& output);
+// Appends the WAV back end for group 0: optional compressor, WAV writer, file writer.
+HResult buildWavBackEnd(RenderEngine& engine, const std::shared_ptr<Filter>& codec,
+                        const std::string& output);
+
+// Runs the graph without a clock until it ends (generous limit); the ending event code.
+long runToEnd(FilterGraph& graph);
+
+// Output of an ffprobe entry query on the first stream of a kind ("v" or "a"), e.g.
+// "stream=width,height": one "key=value" per line.
+std::string probe(const std::filesystem::path& file, const std::string& streams,
+                  const std::string& entries, bool countFrames = false);
+// The value of `key` in probe output; empty when absent.
+std::string valueOf(const std::string& probeOutput, const std::string& key);
+
+// Decodes every picture of the first video stream as BGRA of its own size.
+std::vector<std::vector<unsigned char>> decodePictures(const std::filesystem::path& file, int width,
+                                                       int height);
+// Decodes the first audio stream as signed 16-bit samples at its own rate and channels.
+std::vector<int16_t> decodeSamples(const std::filesystem::path& file);
+// Stream-copied packets of the first video stream as ffmpeg hashes them: "size,hash" rows.
+std::vector<std::string> packetHashes(const std::filesystem::path& file);
+
+}  // namespace kvn::media::test

@@ -1,0 +1,643 @@
+#include "platform/media/timeline_front_end.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/media/filter_graph.h"
+#include "platform/media/media_guids.h"
+
+namespace kvn::media {
+namespace {
+
+constexpr int kAudioChunk = 1024;
+
+// The media time shown at timeline time t by a source.
+int64_t mediaTimeAt(const TimelineSource& s, int64_t t) {
+  const int64_t span = s.stop() - s.start();
+  if (!s.hasMediaTimes())
+    return t - s.start();
+  const int64_t mediaSpan = s.mediaStop() - s.mediaStart();
+  if (span <= 0)
+    return s.mediaStart();
+  return s.mediaStart() + av_rescale(t - s.start(), mediaSpan, span);
+}
+
+// Frames of one source's video, asked for at rising media times.
+class VideoCursor {
+ public:
+  VideoCursor(std::shared_ptr<TimelineSource> source, int width, int height,
+              const std::atomic<bool>* abort)
+      : source_(std::move(source)), width_(width), height_(height), abort_(abort) {}
+
+  // The source's picture at timeline time t, laid into a frame of the group's size; null when
+  // the file gives no picture.
+  const AVFrame* pictureAt(int64_t t) {
+    if (!opened_) {
+      opened_ = true;
+      if (failed(reader_.open(source_->mediaName(), AVMEDIA_TYPE_VIDEO, abort_)))
+        return nullptr;
+      const int64_t first = source_->hasMediaTimes() ? source_->mediaStart() : 0;
+      if (first > 0)
+        reader_.seek(first);
+      advance();
+    }
+    const int64_t m = mediaTimeAt(*source_, t);
+    while (next_ && nextTime_ <= m) {
+      current_ = std::move(next_);
+      advance();
+    }
+    if (!current_ && next_) {  // before the first frame: show the first
+      current_ = std::move(next_);
+      advance();
+    }
+    if (!current_)
+      return nullptr;
+    if (current_.get() != laidOut_)
+      layOut();
+    return picture_.get();
+  }
+
+ private:
+  void advance() {
+    FramePtr f;
+    int64_t time = 0;
+    if (reader_.nextFrame(&f, &time) == kOk) {
+      next_ = std::move(f);
+      nextTime_ = time;
+    } else {
+      next_.reset();
+    }
+  }
+
+  void layOut() {
+    laidOut_ = current_.get();
+    const AVFrame* in = current_.get();
+    if (!picture_) {
+      picture_ = makeFrame();
+      picture_->format = AV_PIX_FMT_BGRA;
+      picture_->width = width_;
+      picture_->height = height_;
+      av_frame_get_buffer(picture_.get(), 0);
+    }
+    av_frame_make_writable(picture_.get());
+    const bool stretch = source_->stretchMode() == StretchMode::Stretch;
+    const int w = stretch ? width_ : in->width;
+    const int h = stretch ? height_ : in->height;
+    scaler_.reset(sws_getCachedContext(scaler_.release(), in->width, in->height,
+                                       static_cast<AVPixelFormat>(in->format), w, h,
+                                       AV_PIX_FMT_BGRA, SWS_BICUBIC, nullptr, nullptr, nullptr));
+    if (!scaler_)
+      return;
+    if (stretch) {
+      sws_scale(scaler_.get(), in->data, in->linesize, 0, in->height, picture_->data,
+                picture_->linesize);
+      return;
+    }
+    // Unscaled in the middle of a black frame, cut where it is larger.
+    if (!native_ || native_->width != w || native_->height != h) {
+      native_ = makeFrame();
+      native_->format = AV_PIX_FMT_BGRA;
+      native_->width = w;
+      native_->height = h;
+      av_frame_get_buffer(native_.get(), 0);
+    }
+    sws_scale(scaler_.get(), in->data, in->linesize, 0, in->height, native_->data,
+              native_->linesize);
+    for (int y = 0; y < height_; ++y) {
+      uint32_t* row = reinterpret_cast<uint32_t*>(picture_->data[0] + y * picture_->linesize[0]);
+      std::fill(row, row + width_, 0xFF000000u);
+    }
+    const int dx = width_ / 2 - w / 2;
+    const int dy = height_ / 2 - h / 2;
+    for (int y = 0; y < h; ++y) {
+      const int ty = y + dy;
+      if (ty < 0 || ty >= height_)
+        continue;
+      const int x0 = std::max(0, -dx);
+      const int x1 = std::min(w, width_ - dx);
+      if (x1 <= x0)
+        continue;
+      std::memcpy(picture_->data[0] + ty * picture_->linesize[0] + (x0 + dx) * 4,
+                  native_->data[0] + y * native_->linesize[0] + x0 * 4,
+                  static_cast<size_t>(x1 - x0) * 4);
+    }
+  }
+
+  std::shared_ptr<TimelineSource> source_;
+  int width_;
+  int height_;
+  const std::atomic<bool>* abort_;
+  MediaReader reader_;
+  bool opened_ = false;
+  FramePtr current_;
+  FramePtr next_;
+  int64_t nextTime_ = 0;
+  const AVFrame* laidOut_ = nullptr;
+  FramePtr picture_;
+  FramePtr native_;
+  SwsPtr scaler_;
+};
+
+// Samples of one source's sound in the group's format, asked for at rising sample positions.
+class AudioCursor {
+ public:
+  AudioCursor(std::shared_ptr<TimelineSource> source, int rate, int channels,
+              const std::atomic<bool>* abort)
+      : source_(std::move(source)), rate_(rate), channels_(channels), abort_(abort) {}
+
+  // Adds the source's samples for media sample positions [from, from + count) into `mix`.
+  void mixInto(int64_t from, int count, int32_t* mix) {
+    if (!opened_)
+      open();
+    if (broken_)
+      return;
+    while (!ended_ && fifoStart_ + static_cast<int64_t>(fifo_.size() / channels_) < from + count) {
+      decodeMore();
+    }
+    // Drop what lies before `from`.
+    if (fifoStart_ < from) {
+      const int64_t drop =
+          std::min<int64_t>(from - fifoStart_, static_cast<int64_t>(fifo_.size()) / channels_);
+      fifo_.erase(fifo_.begin(), fifo_.begin() + drop * channels_);
+      fifoStart_ += drop;
+    }
+    for (int i = 0; i < count; ++i) {
+      const int64_t at = from + i - fifoStart_;
+      if (at < 0 || at >= static_cast<int64_t>(fifo_.size()) / channels_)
+        continue;
+      for (int c = 0; c < channels_; ++c) {
+        mix[i * channels_ + c] += fifo_[static_cast<size_t>(at * channels_ + c)];
+      }
+    }
+  }
+
+ private:
+  void open() {
+    opened_ = true;
+    if (failed(reader_.open(source_->mediaName(), AVMEDIA_TYPE_AUDIO, abort_))) {
+      broken_ = true;
+      return;
+    }
+    const int64_t first = source_->hasMediaTimes() ? source_->mediaStart() : 0;
+    // Compressed sound decodes badly right after a seek: begin a little earlier.
+    if (first > 0)
+      reader_.seek(first - kUnitsPerSecond / 4);
+    fifoStart_ = INT64_MIN;
+  }
+
+  void decodeMore() {
+    FramePtr frame;
+    int64_t time = 0;
+    if (reader_.nextFrame(&frame, &time) != kOk) {
+      ended_ = true;
+      return;
+    }
+    if (!resampler_) {
+      AVChannelLayout layout;
+      av_channel_layout_default(&layout, channels_);
+      SwrContext* swr = nullptr;
+      if (swr_alloc_set_opts2(&swr, &layout, AV_SAMPLE_FMT_S16, rate_, &frame->ch_layout,
+                              static_cast<AVSampleFormat>(frame->format), frame->sample_rate, 0,
+                              nullptr) < 0 ||
+          swr_init(swr) < 0) {
+        swr_free(&swr);
+        ended_ = broken_ = true;
+        return;
+      }
+      resampler_.reset(swr);
+      fifoStart_ = av_rescale(time, rate_, kUnitsPerSecond);
+    }
+    const int room = swr_get_out_samples(resampler_.get(), frame->nb_samples);
+    if (room <= 0)
+      return;
+    std::vector<int16_t> out(static_cast<size_t>(room) * channels_);
+    uint8_t* planes[] = {reinterpret_cast<uint8_t*>(out.data())};
+    const int got =
+        swr_convert(resampler_.get(), planes, room,
+                    const_cast<const uint8_t**>(frame->extended_data), frame->nb_samples);
+    if (got > 0)
+      fifo_.insert(fifo_.end(), out.begin(), out.begin() + got * channels_);
+  }
+
+  std::shared_ptr<TimelineSource> source_;
+  int rate_;
+  int channels_;
+  const std::atomic<bool>* abort_;
+  MediaReader reader_;
+  SwrPtr resampler_;
+  bool opened_ = false;
+  bool ended_ = false;
+  bool broken_ = false;
+  std::deque<int16_t> fifo_;
+  int64_t fifoStart_ = 0;
+};
+
+std::optional<int32_t> property(const TimelineTransition& t, const char* name) {
+  auto setter = t.propertySetter();
+  return setter ? setter->valueOf(name) : std::nullopt;
+}
+
+// Copies the compositor's source rectangle of `upper` onto its place in `lower`.
+void composite(const TimelineTransition& t, const AVFrame* upper, AVFrame* lower) {
+  const int W = lower->width;
+  const int H = lower->height;
+  const int srcX = property(t, "SrcOffsetX").value_or(0);
+  const int srcY = property(t, "SrcOffsetY").value_or(0);
+  const int srcW = property(t, "SrcWidth").value_or(W);
+  const int srcH = property(t, "SrcHeight").value_or(H);
+  const int dstX = property(t, "OffsetX").value_or(0);
+  const int dstY = property(t, "OffsetY").value_or(0);
+  const int dstW = property(t, "Width").value_or(srcW);
+  const int dstH = property(t, "Height").value_or(srcH);
+  if (srcW <= 0 || srcH <= 0 || dstW <= 0 || dstH <= 0)
+    return;
+  for (int y = 0; y < dstH; ++y) {
+    const int ty = dstY + y;
+    const int sy = srcY + static_cast<int>(static_cast<int64_t>(y) * srcH / dstH);
+    if (ty < 0 || ty >= H || sy < 0 || sy >= upper->height)
+      continue;
+    auto* out = reinterpret_cast<uint32_t*>(lower->data[0] + ty * lower->linesize[0]);
+    const auto* in = reinterpret_cast<const uint32_t*>(upper->data[0] + sy * upper->linesize[0]);
+    for (int x = 0; x < dstW; ++x) {
+      const int tx = dstX + x;
+      const int sx = srcX + static_cast<int>(static_cast<int64_t>(x) * srcW / dstW);
+      if (tx < 0 || tx >= W || sx < 0 || sx >= upper->width)
+        continue;
+      out[tx] = in[sx];
+    }
+  }
+}
+
+}  // namespace
+
+struct TimelineFrontEnd::Output {
+  std::shared_ptr<TimelineGroup> group;
+  Pin* pin = nullptr;
+  MediaType type;
+  bool video = false;
+  bool ended = true;
+  // Video
+  int width = 0, height = 0;
+  AVRational rate{25, 1};
+  int64_t frame = 0;
+  int64_t frames = 0;
+  std::vector<std::vector<std::unique_ptr<VideoCursor>>> videoCursors;  // per track, per source
+  FramePtr picture;
+  // Audio
+  int sampleRate = 44100, channels = 2;
+  int64_t sample = 0;
+  int64_t samples = 0;
+  std::vector<std::vector<std::unique_ptr<AudioCursor>>> audioCursors;
+  FramePtr chunk;
+
+  int64_t nextTime() const {
+    return video ? av_rescale(frame * kUnitsPerSecond, rate.den, rate.num)
+                 : av_rescale(sample, kUnitsPerSecond, sampleRate);
+  }
+};
+
+TimelineFrontEnd::TimelineFrontEnd(std::vector<std::shared_ptr<TimelineGroup>> groups,
+                                   int64_t length)
+    : Filter(ids::kTimelineFrontEnd, "Timeline Front End"), length_(length) {
+  for (size_t i = 0; i < groups.size(); ++i) {
+    auto out = std::make_unique<Output>();
+    out->group = groups[i];
+    groups[i]->getMediaType(&out->type);
+    out->video = out->type.isVideo();
+    if (out->video) {
+      const auto [w, h] = frameSizeOf(out->type);
+      out->width = std::max(w, 2);
+      out->height = std::max(h, 2);
+      // A whole-number frame rate, as the group gives pictures at.
+      const int fps = std::max(1, static_cast<int>(groups[i]->outputFps()));
+      out->rate = {fps, 1};
+      out->type = uncompressedVideoType(
+          out->type.subtype == ids::kSubtypeRgb24
+              ? ids::kSubtypeRgb32
+              : (out->type.subtype.isNull() ? ids::kSubtypeRgb32 : out->type.subtype),
+          out->width, out->height, kUnitsPerSecond / fps);
+    } else {
+      const auto wave = out->type.waveFormat();
+      out->sampleRate = wave ? static_cast<int>(wave->samplesPerSec) : 44100;
+      out->channels = wave ? wave->channels : 2;
+    }
+    out->pin =
+        &addPin(std::make_unique<Pin>(*this, PinDirection::Output, "Output " + std::to_string(i)));
+    outputs_.push_back(std::move(out));
+  }
+}
+
+TimelineFrontEnd::~TimelineFrontEnd() = default;
+
+Pin* TimelineFrontEnd::groupPin(size_t i) {
+  return i < outputs_.size() ? outputs_[i]->pin : nullptr;
+}
+
+std::vector<MediaType> TimelineFrontEnd::offeredTypes(const Pin& pin) const {
+  for (const auto& out : outputs_) {
+    if (out->pin == &pin)
+      return {out->type};
+  }
+  return {};
+}
+
+HResult TimelineFrontEnd::start() {
+  abort_ = false;
+  const int64_t from = graph() ? graph()->rangeStart() : 0;
+  const int64_t until = graph() ? graph()->rangeStop() : INT64_MAX;
+  for (auto& out : outputs_) {
+    out->ended = !out->pin->isConnected();
+    const int64_t length = std::min(length_, until);
+    if (graph())
+      graph()->setDurationHint(length_);
+    if (out->video) {
+      out->frame =
+          av_rescale_rnd(from, out->rate.num, kUnitsPerSecond * out->rate.den, AV_ROUND_UP);
+      out->frames =
+          av_rescale_rnd(length, out->rate.num, kUnitsPerSecond * out->rate.den, AV_ROUND_UP);
+      out->videoCursors.clear();
+      for (const auto& track : out->group->tracks()) {
+        out->videoCursors.emplace_back();
+        for (const auto& s : track->sources()) {
+          out->videoCursors.back().push_back(
+              std::make_unique<VideoCursor>(s, out->width, out->height, &abort_));
+        }
+      }
+      out->picture = makeFrame();
+      out->picture->format = AV_PIX_FMT_BGRA;
+      out->picture->width = out->width;
+      out->picture->height = out->height;
+      if (av_frame_get_buffer(out->picture.get(), 0) < 0)
+        return kOutOfMemory;
+      if (out->frame >= out->frames)
+        out->ended = true;
+    } else {
+      out->sample = av_rescale(from, out->sampleRate, kUnitsPerSecond);
+      out->samples = av_rescale(length, out->sampleRate, kUnitsPerSecond);
+      out->audioCursors.clear();
+      for (const auto& track : out->group->tracks()) {
+        out->audioCursors.emplace_back();
+        for (const auto& s : track->sources()) {
+          out->audioCursors.back().push_back(
+              std::make_unique<AudioCursor>(s, out->sampleRate, out->channels, &abort_));
+        }
+      }
+      if (out->sample >= out->samples)
+        out->ended = true;
+    }
+  }
+  return kOk;
+}
+
+void TimelineFrontEnd::stop() {
+  abort_ = true;
+  for (auto& out : outputs_) {
+    out->videoCursors.clear();
+    out->audioCursors.clear();
+  }
+}
+
+std::optional<int64_t> TimelineFrontEnd::nextTime() {
+  std::optional<int64_t> best;
+  for (const auto& out : outputs_) {
+    if (!out->ended && (!best || out->nextTime() < *best))
+      best = out->nextTime();
+  }
+  return best;
+}
+
+HResult TimelineFrontEnd::pushNext() {
+  Output* chosen = nullptr;
+  for (auto& out : outputs_) {
+    if (!out->ended && (!chosen || out->nextTime() < chosen->nextTime()))
+      chosen = out.get();
+  }
+  if (!chosen) {
+    for (auto& out : outputs_) {
+      const HResult hr = deliverEndOfStream(*out->pin);
+      if (failed(hr))
+        return hr;
+    }
+    return kFalse;
+  }
+  Output& out = *chosen;
+  const int64_t t = out.nextTime();
+  Sample sample;
+  sample.time = t;
+  if (out.video) {
+    AVFrame* pic = out.picture.get();
+    if (av_frame_make_writable(pic) < 0)
+      return kOutOfMemory;
+    for (int y = 0; y < pic->height; ++y) {
+      auto* row = reinterpret_cast<uint32_t*>(pic->data[0] + y * pic->linesize[0]);
+      std::fill(row, row + pic->width, 0xFF000000u);
+    }
+    const auto& tracks = out.group->tracks();
+    for (size_t k = 0; k < tracks.size(); ++k) {
+      const AVFrame* layer = nullptr;
+      const auto& sources = tracks[k]->sources();
+      for (size_t j = 0; j < sources.size(); ++j) {
+        if (t >= sources[j]->start() && t < sources[j]->stop()) {
+          layer = out.videoCursors[k][j]->pictureAt(t);
+          break;
+        }
+      }
+      if (!layer)
+        continue;
+      const TimelineTransition* effect = nullptr;
+      for (const auto& tr : tracks[k]->transitions()) {
+        if (t >= tr->start() && t < tr->stop() && tr->subObjectGuid() == ids::kCompositor) {
+          effect = tr.get();
+        }
+      }
+      if (effect) {
+        composite(*effect, layer, pic);
+      } else {
+        av_image_copy_plane(pic->data[0], pic->linesize[0], layer->data[0], layer->linesize[0],
+                            pic->width * 4, pic->height);
+      }
+    }
+    sample.frame = pic;
+    ++out.frame;
+    if (out.frame >= out.frames)
+      out.ended = true;
+  } else {
+    const int count = static_cast<int>(std::min<int64_t>(kAudioChunk, out.samples - out.sample));
+    std::vector<int32_t> mix(static_cast<size_t>(count) * out.channels, 0);
+    const auto& tracks = out.group->tracks();
+    for (size_t k = 0; k < tracks.size(); ++k) {
+      const auto& sources = tracks[k]->sources();
+      for (size_t j = 0; j < sources.size(); ++j) {
+        const auto& s = *sources[j];
+        const int64_t s0 = av_rescale(s.start(), out.sampleRate, kUnitsPerSecond);
+        const int64_t s1 = av_rescale(s.stop(), out.sampleRate, kUnitsPerSecond);
+        const int64_t a = std::max(out.sample, s0);
+        const int64_t b = std::min(out.sample + count, s1);
+        if (b <= a)
+          continue;
+        const int64_t m0 =
+            av_rescale(s.hasMediaTimes() ? s.mediaStart() : 0, out.sampleRate, kUnitsPerSecond);
+        out.audioCursors[k][j]->mixInto(m0 + (a - s0), static_cast<int>(b - a),
+                                        mix.data() + (a - out.sample) * out.channels);
+      }
+    }
+    auto chunk = makeFrame();
+    chunk->format = AV_SAMPLE_FMT_S16;
+    av_channel_layout_default(&chunk->ch_layout, out.channels);
+    chunk->sample_rate = out.sampleRate;
+    chunk->nb_samples = count;
+    if (av_frame_get_buffer(chunk.get(), 0) < 0)
+      return kOutOfMemory;
+    auto* pcm = reinterpret_cast<int16_t*>(chunk->data[0]);
+    for (size_t i = 0; i < mix.size(); ++i) {
+      pcm[i] = static_cast<int16_t>(std::clamp<int32_t>(mix[i], -32768, 32767));
+    }
+    out.chunk = std::move(chunk);
+    sample.frame = out.chunk.get();
+    out.sample += count;
+    if (out.sample >= out.samples)
+      out.ended = true;
+  }
+  reportPosition(t);
+  return deliver(*out.pin, sample);
+}
+
+// Positions on the source's own pin: they replace the media times of the source.
+class SourcePositionPin : public Pin, public Positioning {
+ public:
+  explicit SourcePositionPin(TimelineSourceReader& owner)
+      : Pin(owner, PinDirection::Output, "Output"), owner_(owner) {}
+  HResult currentPosition(int64_t* position) override {
+    if (!position)
+      return kPointer;
+    *position = owner_.started_ ? owner_.position_ : owner_.overrideStart_.value_or(owner_.from_);
+    return kOk;
+  }
+  HResult stopPosition(int64_t* position) override {
+    if (!position)
+      return kPointer;
+    *position = owner_.overrideStop_.value_or(owner_.to_);
+    return kOk;
+  }
+  HResult duration(int64_t* length) override {
+    if (!length)
+      return kPointer;
+    *length = owner_.source_->stop() - owner_.source_->start();
+    return kOk;
+  }
+  HResult setPositions(const int64_t* current, const int64_t* stop) override {
+    if (current) {
+      if (*current < 0)
+        return kBadTimes;
+      owner_.overrideStart_ = *current;
+    }
+    if (stop) {
+      if (*stop < 0)
+        return kBadTimes;
+      owner_.overrideStop_ = *stop;
+    }
+    return kOk;
+  }
+
+ private:
+  TimelineSourceReader& owner_;
+};
+
+TimelineSourceReader::TimelineSourceReader(std::shared_ptr<TimelineSource> source, MediaType type)
+    : Filter(ids::kTimelineSourceReader, source->mediaName()),
+      source_(std::move(source)),
+      type_(std::move(type)) {
+  from_ = source_->hasMediaTimes() ? source_->mediaStart() : 0;
+  to_ =
+      source_->hasMediaTimes() ? source_->mediaStop() : from_ + source_->stop() - source_->start();
+  addPin(std::make_unique<SourcePositionPin>(*this));
+}
+
+std::vector<MediaType> TimelineSourceReader::offeredTypes(const Pin&) const {
+  return {type_};
+}
+
+HResult TimelineSourceReader::start() {
+  abort_ = false;
+  pending_.reset();
+  const int64_t from = overrideStart_.value_or(from_);
+  const int64_t to = overrideStop_.value_or(to_);
+  HResult hr = reader_.open(source_->mediaName(), AVMEDIA_TYPE_VIDEO, &abort_);
+  if (failed(hr))
+    return hr;
+  if (from > 0)
+    reader_.seek(from);
+  ended_ = false;
+  started_ = true;
+  position_ = from;
+  from_ = from;
+  to_ = to;
+  overrideStart_.reset();
+  overrideStop_ = to;
+  if (graph())
+    graph()->setDurationHint(to);
+  return kOk;
+}
+
+void TimelineSourceReader::stop() {
+  abort_ = true;
+  started_ = false;
+}
+
+std::optional<int64_t> TimelineSourceReader::nextTime() {
+  while (!pending_ && !ended_) {
+    PacketPtr p;
+    if (reader_.nextPacket(&p) != kOk) {
+      ended_ = true;
+      break;
+    }
+    const int64_t ts = p->pts != AV_NOPTS_VALUE ? p->pts : p->dts;
+    const int64_t t = ts == AV_NOPTS_VALUE ? position_ : unitsOf(ts, reader_.stream()->time_base);
+    if (t >= to_) {
+      ended_ = true;
+      break;
+    }
+    pending_ = std::move(p);
+    pendingTime_ = t;
+  }
+  if (!pending_)
+    return std::nullopt;
+  // Timeline time of the packet: the source's media start maps to its timeline start.
+  const int64_t mediaOrigin = source_->hasMediaTimes() ? source_->mediaStart() : 0;
+  return source_->start() + pendingTime_ - mediaOrigin;
+}
+
+HResult TimelineSourceReader::pushNext() {
+  const auto t = nextTime();
+  if (!t) {
+    return failed(deliverEndOfStream(pinAt(0))) ? kMuxFailed : kFalse;
+  }
+  Sample s;
+  s.packet = pending_.get();
+  s.timeBase = reader_.stream()->time_base;
+  s.time = *t;
+  position_ = pendingTime_;
+  reportPosition(*t);
+  const HResult hr = deliver(pinAt(0), s);
+  pending_.reset();
+  return failed(hr) ? hr : kOk;
+}
+
+HResult sourceVideoType(const std::string& path, MediaType* type) {
+  MediaReader reader;
+  const HResult hr = reader.open(path, AVMEDIA_TYPE_VIDEO);
+  if (failed(hr))
+    return hr;
+  *type = mediaTypeOfStream(reader.stream());
+  return kOk;
+}
+
+bool copiesUnchanged(const TimelineGroup& group, const MediaType& sourceType) {
+  const auto& smart = group.smartRecompressFormat();
+  if (!smart || !sourceType.temporalCompression)
+    return false;
+  return smart->mediaType.subtype == sourceType.subtype &&
+         frameSizeOf(smart->mediaType) == frameSizeOf(sourceType);
+}
+
+}  // namespace kvn::media
