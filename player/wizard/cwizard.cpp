@@ -1,6 +1,7 @@
 #include "player/wizard/cwizard.h"
 
 #include "interfaces/cwizard.h"
+#include "interfaces/player_registration.h"
 #include "platform/com/class_registration.h"
 
 namespace kvn::player {
@@ -123,26 +124,11 @@ com::HResult CWizard::invokeMember(const com::Member& member, com::DispatchKind,
 
 std::unique_ptr<com::ClassObjectRegistration> serveWizardClass(
     WizardWindowHost& host, const std::filesystem::path& programFile) {
+  // The player's classes are registered at start when they are missing.
+  if (!com::isClassRegistered(std::string(ids::kProgId))) {
+    com::registerScript(interfaces::playerRegistration(programFile.string()));
+  }
   const com::Guid clsid = com::Guid::fromText(ids::kClsid);
-  const com::Guid libId = com::Guid::fromText(ids::kLibId);
-
-  com::ClassDescription description;
-  description.clsid = clsid;
-  description.description = std::string(ids::kProgId);
-  description.progId = std::string(ids::kProgId);
-  description.serverCommand = programFile.string();
-  description.typeLibrary = libId;
-  com::registerScript(com::classScript(description));
-
-  com::TypeLibraryDescription library;
-  library.libId = libId;
-  library.version = std::string(ids::kTypeLibVersion);
-  library.description = std::string(ids::kTypeLibName);
-  library.file = programFile.string();
-  library.helpFolder = programFile.parent_path().string();
-  library.interfaces = {{com::Guid::fromText(ids::kIid), "_CWizard"}};
-  com::registerScript(com::typeLibraryScript(library));
-
   return std::make_unique<com::ClassObjectRegistration>(
       clsid, [&host]() -> com::DispatchPtr { return std::make_shared<CWizard>(host); },
       com::ClassScope::inProcess);

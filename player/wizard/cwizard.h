@@ -5,8 +5,8 @@
 // their one-shot flag in one call; Booleans are automation Booleans (True -1, False 0).
 //
 // serveWizardClass makes the class creatable by its ProgID in this process: it writes the
-// class's registry entries (ProgID, CLSID, type library) and registers an in-process class
-// object whose objects all work on `host`.
+// player's class entries when they are missing and registers an in-process class object whose
+// objects all work on `host`.
 #include <filesystem>
 #include <memory>
 
