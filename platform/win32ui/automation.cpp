@@ -1,0 +1,503 @@
+// Automation: acting on controls as a user, answers for message boxes and folder browsers, and
+// the script runner.
+#include "platform/win32ui/automation.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QSlider>
+#include <QTimer>
+#include <QTreeWidget>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <mutex>
+#include <sstream>
+
+#include "platform/win32ui/dialog_widget.h"
+#include "platform/win32ui/message_loop.h"
+#include "platform/win32ui/message_numbers.h"
+#include "platform/win32ui/window.h"
+#include "platform/win32ui/window_record.h"
+
+namespace kvn::win32ui {
+namespace {
+
+using Fields = std::vector<std::string>;
+
+// One visit of a dialog: the actions to run when it shows.
+struct Visit {
+  std::string title;
+  std::vector<Fields> actions;
+};
+
+struct AutomationState {
+  std::mutex lock;
+  std::deque<int> messageAnswers;  // given by code: before the script's
+  std::deque<std::optional<std::string>> folderAnswers;
+  std::function<void(HWND)> hook;
+  std::vector<automation::MessageBoxShown> messageBoxes;
+  bool scriptLoaded = false;
+  std::deque<int> scriptMessageAnswers;
+  std::deque<std::optional<std::string>> scriptFolderAnswers;
+  std::deque<Visit> visits;
+};
+
+AutomationState& state() {
+  static AutomationState instance;
+  return instance;
+}
+
+Fields splitFields(const std::string& line) {
+  Fields fields;
+  size_t start = 0;
+  for (;;) {
+    size_t tab = line.find('\t', start);
+    fields.push_back(
+        line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
+    if (tab == std::string::npos) {
+      return fields;
+    }
+    start = tab + 1;
+  }
+}
+
+int answerNamed(const std::string& name) {
+  static const std::pair<const char*, int> kNames[] = {
+      {"ok", IDOK},         {"cancel", IDCANCEL}, {"abort", IDABORT}, {"retry", IDRETRY},
+      {"ignore", IDIGNORE}, {"yes", IDYES},       {"no", IDNO}};
+  for (const auto& [text, id] : kNames) {
+    if (name == text) {
+      return id;
+    }
+  }
+  if (name.size() == 1 && name[0] >= '1' && name[0] <= '7') {
+    return name[0] - '0';
+  }
+  return 0;
+}
+
+// Reads script text into the state's queues (the lock is held).
+void readScript(AutomationState& s, const std::string& text) {
+  std::istringstream lines(text);
+  std::string line;
+  bool lastWasDialog = false;
+  while (std::getline(lines, line)) {
+    if (!line.empty() && line.back() == '\r') {
+      line.pop_back();
+    }
+    if (line.empty() || line[0] == '#') {
+      lastWasDialog = false;
+      continue;
+    }
+    Fields fields = splitFields(line);
+    const std::string& kind = fields[0];
+    bool isDialog = false;
+    if (kind == "message-box" && fields.size() >= 2 && answerNamed(fields[1]) != 0) {
+      s.scriptMessageAnswers.push_back(answerNamed(fields[1]));
+    } else if (kind == "folder" && fields.size() >= 2) {
+      s.scriptFolderAnswers.push_back(fields[1] == "cancel"
+                                          ? std::optional<std::string>()
+                                          : std::optional<std::string>(fields[1]));
+    } else if (kind == "dialog" && fields.size() >= 3) {
+      isDialog = true;
+      Fields action(fields.begin() + 2, fields.end());
+      if (lastWasDialog && !s.visits.empty() && s.visits.back().title == fields[1]) {
+        s.visits.back().actions.push_back(std::move(action));
+      } else {
+        s.visits.push_back(Visit{fields[1], {std::move(action)}});
+      }
+    } else if (kind == "message-box" || kind == "folder" || kind == "dialog") {
+      std::fprintf(stderr, "ui script: \"%s\" cannot be read and is left out\n", line.c_str());
+    }
+    lastWasDialog = isDialog;
+  }
+}
+
+// Reads the environment's script once.
+void loadEnvironmentOnce(AutomationState& s) {
+  if (s.scriptLoaded) {
+    return;
+  }
+  s.scriptLoaded = true;
+  const char* file = std::getenv(automation::kScriptVariable);
+  if (file == nullptr || *file == '\0') {
+    return;
+  }
+  QFile script(QString::fromLocal8Bit(file));
+  if (!script.open(QIODevice::ReadOnly)) {
+    std::fprintf(stderr, "ui script: %s cannot be read\n", file);
+    return;
+  }
+  readScript(s, script.readAll().toStdString());
+}
+
+detail::WindowRecord* controlRecord(HWND dialog, int id) {
+  return detail::recordOf(GetDlgItem(dialog, id));
+}
+
+template <typename T>
+T* controlWidget(HWND dialog, int id) {
+  detail::WindowRecord* record = controlRecord(dialog, id);
+  if (record == nullptr || !record->widget) {
+    return nullptr;
+  }
+  return qobject_cast<T*>(record->widget.data());
+}
+
+bool clickRow(HWND dialog, int id, int row, bool twice) {
+  auto* tree = controlWidget<QTreeWidget>(dialog, id);
+  if (tree == nullptr || !tree->isEnabled() || row >= tree->topLevelItemCount()) {
+    return false;
+  }
+  QPoint at;
+  if (row >= 0) {
+    QTreeWidgetItem* item = tree->topLevelItem(row);
+    tree->scrollToItem(item);
+    at = tree->visualItemRect(item).center();
+  } else {
+    at = QPoint(tree->viewport()->width() / 2, tree->viewport()->height() - 2);
+  }
+  QWidget* viewport = tree->viewport();
+  auto send = [&](QEvent::Type type) {
+    QMouseEvent event(type, at, viewport->mapToGlobal(at), Qt::LeftButton,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(viewport, &event);
+  };
+  tree->setFocus(Qt::MouseFocusReason);
+  send(QEvent::MouseButtonPress);
+  send(QEvent::MouseButtonRelease);
+  if (twice) {
+    send(QEvent::MouseButtonDblClick);
+    send(QEvent::MouseButtonRelease);
+  }
+  return true;
+}
+
+int numberField(const Fields& action, size_t at, bool* ok) {
+  if (at >= action.size() || action[at].empty()) {
+    *ok = false;
+    return 0;
+  }
+  char* end = nullptr;
+  long value = std::strtol(action[at].c_str(), &end, 10);
+  *ok = *ok && end != nullptr && *end == '\0';
+  return static_cast<int>(value);
+}
+
+bool runAction(HWND dialog, const Fields& action) {
+  const std::string& verb = action[0];
+  if (verb == "close") {
+    return automation::CloseBox(dialog);
+  }
+  if (verb == "png") {
+    return action.size() >= 2 && automation::RenderToPng(dialog, action[1]);
+  }
+  if (verb == "key") {
+    return action.size() >= 2 && automation::PressKey(dialog, action[1]);
+  }
+  bool ok = true;
+  int id = numberField(action, 1, &ok);
+  if (verb == "click") {
+    return ok && automation::Click(dialog, id);
+  }
+  if (verb == "text") {
+    return ok && automation::SetText(dialog, id, action.size() >= 3 ? action[2] : "");
+  }
+  int number = numberField(action, 2, &ok);
+  if (!ok) {
+    return false;
+  }
+  if (verb == "row") {
+    return automation::ChooseRow(dialog, id, number);
+  }
+  if (verb == "dblclick") {
+    return automation::DoubleClickRow(dialog, id, number);
+  }
+  if (verb == "track") {
+    return automation::MoveTrackBar(dialog, id, number);
+  }
+  return false;
+}
+
+std::string joined(const Fields& action) {
+  std::string text;
+  for (const std::string& field : action) {
+    text += (text.empty() ? "" : " ") + field;
+  }
+  return text;
+}
+
+void runVisit(HWND dialog, const Visit& visit) {
+  for (const Fields& action : visit.actions) {
+    if (!IsWindow(dialog)) {
+      std::fprintf(stderr, "ui script: dialog \"%s\" closed before \"%s\"\n", visit.title.c_str(),
+                   joined(action).c_str());
+      return;
+    }
+    if (!runAction(dialog, action)) {
+      std::fprintf(stderr, "ui script: \"%s\" failed in dialog \"%s\"\n", joined(action).c_str(),
+                   visit.title.c_str());
+    }
+  }
+}
+
+}  // namespace
+
+namespace detail {
+
+void modalStarted(HWND dialog) {
+  AutomationState& s = state();
+  std::function<void(HWND)> hook;
+  std::optional<Visit> visit;
+  {
+    std::lock_guard guard(s.lock);
+    hook = s.hook;
+    if (!hook) {
+      loadEnvironmentOnce(s);
+      std::string title = WindowText(dialog);
+      for (auto it = s.visits.begin(); it != s.visits.end(); ++it) {
+        if (it->title == title) {
+          visit = std::move(*it);
+          s.visits.erase(it);
+          break;
+        }
+      }
+    }
+  }
+  if (hook) {
+    QTimer::singleShot(0, [hook, dialog] {
+      if (IsWindow(dialog)) {
+        hook(dialog);
+      }
+    });
+  } else if (visit) {
+    QTimer::singleShot(0, [dialog, run = *visit] { runVisit(dialog, run); });
+  }
+}
+
+std::optional<int> scriptedMessageBoxAnswer(const std::string& /*caption*/, UINT /*type*/) {
+  AutomationState& s = state();
+  std::lock_guard guard(s.lock);
+  loadEnvironmentOnce(s);
+  for (auto* answers : {&s.messageAnswers, &s.scriptMessageAnswers}) {
+    if (!answers->empty()) {
+      int answer = answers->front();
+      answers->pop_front();
+      return answer;
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<std::optional<std::string>> scriptedFolderAnswer() {
+  AutomationState& s = state();
+  std::lock_guard guard(s.lock);
+  loadEnvironmentOnce(s);
+  for (auto* answers : {&s.folderAnswers, &s.scriptFolderAnswers}) {
+    if (!answers->empty()) {
+      auto answer = answers->front();
+      answers->pop_front();
+      return answer;
+    }
+  }
+  return std::nullopt;
+}
+
+void recordMessageBox(automation::MessageBoxShown shown) {
+  AutomationState& s = state();
+  std::lock_guard guard(s.lock);
+  s.messageBoxes.push_back(std::move(shown));
+}
+
+}  // namespace detail
+
+namespace automation {
+
+HWND FindDialog(const std::string& title) {
+  return reinterpret_cast<HWND>(detail::callOnGuiThread([&]() -> LRESULT {
+    std::vector<HWND> all = detail::liveWindows();
+    for (auto it = all.rbegin(); it != all.rend(); ++it) {
+      detail::WindowRecord* record = detail::recordOf(*it);
+      if (record != nullptr && record->isDialog && !record->destroying && record->widget &&
+          record->widget->isVisible() && record->text == title) {
+        return reinterpret_cast<LRESULT>(*it);
+      }
+    }
+    return 0;
+  }));
+}
+
+HWND FindControl(HWND dialog, int id) {
+  return GetDlgItem(dialog, id);
+}
+
+bool SetText(HWND dialog, int id, const std::string& text) {
+  return detail::callOnGuiThread([&]() -> LRESULT {
+           detail::WindowRecord* record = controlRecord(dialog, id);
+           if (record == nullptr || !record->widget || !record->widget->isEnabled()) {
+             return false;
+           }
+           if (auto* line = qobject_cast<QLineEdit*>(record->widget.data()); line != nullptr) {
+             if (line->isReadOnly()) {
+               return false;
+             }
+             line->setFocus(Qt::OtherFocusReason);
+             line->selectAll();
+             line->insert(QString::fromStdString(text));  // as typed: the length limit applies
+             return true;
+           }
+           if (auto* multi = qobject_cast<QPlainTextEdit*>(record->widget.data());
+               multi != nullptr) {
+             if (multi->isReadOnly()) {
+               return false;
+             }
+             multi->setFocus(Qt::OtherFocusReason);
+             multi->selectAll();
+             multi->insertPlainText(QString::fromStdString(text));
+             return true;
+           }
+           return false;
+         }) != 0;
+}
+
+bool Click(HWND dialog, int id) {
+  return detail::callOnGuiThread([&]() -> LRESULT {
+           auto* button = controlWidget<QAbstractButton>(dialog, id);
+           if (button == nullptr || !button->isEnabled() || !button->isVisible()) {
+             return false;
+           }
+           button->click();
+           return true;
+         }) != 0;
+}
+
+bool ChooseRow(HWND dialog, int id, int row) {
+  return detail::callOnGuiThread([&]() -> LRESULT {
+           if (auto* box = controlWidget<QComboBox>(dialog, id); box != nullptr) {
+             if (!box->isEnabled() || row < 0 || row >= box->count()) {
+               return false;
+             }
+             box->setCurrentIndex(row);
+             emit box->activated(row);
+             return true;
+           }
+           return clickRow(dialog, id, row, false);
+         }) != 0;
+}
+
+bool DoubleClickRow(HWND dialog, int id, int row) {
+  return detail::callOnGuiThread([&]() -> LRESULT { return clickRow(dialog, id, row, true); }) != 0;
+}
+
+bool MoveTrackBar(HWND dialog, int id, int position) {
+  return detail::callOnGuiThread([&]() -> LRESULT {
+           auto* slider = controlWidget<QSlider>(dialog, id);
+           if (slider == nullptr || !slider->isEnabled()) {
+             return false;
+           }
+           slider->setSliderDown(true);
+           slider->setSliderPosition(position);
+           slider->setSliderDown(false);
+           return true;
+         }) != 0;
+}
+
+bool PressKey(HWND dialog, const std::string& key) {
+  static const std::pair<const char*, Qt::Key> kKeys[] = {
+      {"escape", Qt::Key_Escape}, {"return", Qt::Key_Return}, {"up", Qt::Key_Up},
+      {"down", Qt::Key_Down},     {"space", Qt::Key_Space},   {"home", Qt::Key_Home},
+      {"end", Qt::Key_End}};
+  Qt::Key code = Qt::Key_unknown;
+  for (const auto& [name, value] : kKeys) {
+    if (key == name) {
+      code = value;
+    }
+  }
+  if (code == Qt::Key_unknown) {
+    return false;
+  }
+  return detail::callOnGuiThread([&]() -> LRESULT {
+           detail::WindowRecord* record = detail::recordOf(dialog);
+           if (record == nullptr || !record->widget) {
+             return false;
+           }
+           QWidget* target = record->widget->focusWidget();
+           if (target == nullptr) {
+             target = record->widget;
+           }
+           QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier);
+           QApplication::sendEvent(target, &press);
+           if (IsWindow(dialog)) {
+             QKeyEvent release(QEvent::KeyRelease, code, Qt::NoModifier);
+             QApplication::sendEvent(target, &release);
+           }
+           return true;
+         }) != 0;
+}
+
+bool CloseBox(HWND window) {
+  return detail::callOnGuiThread([&]() -> LRESULT {
+           detail::WindowRecord* record = detail::recordOf(window);
+           if (record == nullptr || !record->widget || !record->widget->isWindow()) {
+             return false;
+           }
+           record->widget->close();  // the close event becomes WM_CLOSE
+           return true;
+         }) != 0;
+}
+
+bool RenderToPng(HWND window, const std::string& path) {
+  return detail::callOnGuiThread([&]() -> LRESULT {
+           detail::WindowRecord* record = detail::recordOf(window);
+           if (record == nullptr || !record->widget) {
+             return false;
+           }
+           return record->widget->grab().save(QString::fromStdString(path), "PNG");
+         }) != 0;
+}
+
+void AnswerMessageBox(int result) {
+  std::lock_guard guard(state().lock);
+  state().messageAnswers.push_back(result);
+}
+
+void AnswerFolderBrowser(std::optional<std::string> folder) {
+  std::lock_guard guard(state().lock);
+  state().folderAnswers.push_back(std::move(folder));
+}
+
+void SetModalHook(std::function<void(HWND dialog)> hook) {
+  std::lock_guard guard(state().lock);
+  state().hook = std::move(hook);
+}
+
+std::vector<MessageBoxShown> MessageBoxesShown() {
+  std::lock_guard guard(state().lock);
+  return state().messageBoxes;
+}
+
+void UseScript(const std::string& scriptText) {
+  std::lock_guard guard(state().lock);
+  AutomationState& s = state();
+  s.scriptLoaded = true;
+  s.scriptMessageAnswers.clear();
+  s.scriptFolderAnswers.clear();
+  s.visits.clear();
+  readScript(s, scriptText);
+}
+
+bool ScriptFinished() {
+  std::lock_guard guard(state().lock);
+  const AutomationState& s = state();
+  return s.scriptMessageAnswers.empty() && s.scriptFolderAnswers.empty() && s.visits.empty();
+}
+
+}  // namespace automation
+}  // namespace kvn::win32ui

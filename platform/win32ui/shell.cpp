@@ -1,0 +1,187 @@
+// Message boxes and the folder browser on Qt's own dialogs.
+#include "platform/win32ui/shell.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QTimer>
+#include <cstring>
+
+#include "platform/win32ui/automation.h"
+#include "platform/win32ui/message_numbers.h"
+#include "platform/win32ui/window_record.h"
+
+namespace kvn::win32ui {
+
+struct ItemIdList {
+  std::string path;
+};
+
+namespace {
+
+using Button = QMessageBox::StandardButton;
+
+struct Choice {
+  Button button;
+  int id;
+};
+
+std::vector<Choice> choicesOf(UINT type) {
+  switch (type & MB_TYPEMASK) {
+    case MB_OKCANCEL:
+      return {{QMessageBox::Ok, IDOK}, {QMessageBox::Cancel, IDCANCEL}};
+    case MB_ABORTRETRYIGNORE:
+      return {{QMessageBox::Abort, IDABORT},
+              {QMessageBox::Retry, IDRETRY},
+              {QMessageBox::Ignore, IDIGNORE}};
+    case MB_YESNOCANCEL:
+      return {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}, {QMessageBox::Cancel, IDCANCEL}};
+    case MB_YESNO:
+      return {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}};
+    case MB_RETRYCANCEL:
+      return {{QMessageBox::Retry, IDRETRY}, {QMessageBox::Cancel, IDCANCEL}};
+    default:
+      return {{QMessageBox::Ok, IDOK}};
+  }
+}
+
+QMessageBox::Icon iconOf(UINT type) {
+  switch (type & MB_ICONMASK) {
+    case MB_ICONHAND:
+      return QMessageBox::Critical;
+    case MB_ICONQUESTION:
+      return QMessageBox::Question;
+    case MB_ICONEXCLAMATION:
+      return QMessageBox::Warning;
+    case MB_ICONASTERISK:
+      return QMessageBox::Information;
+    default:
+      return QMessageBox::NoIcon;
+  }
+}
+
+QWidget* localWidgetOf(HWND owner) {
+  detail::WindowRecord* record = detail::recordOf(owner);
+  if (record == nullptr || record->foreign || !record->widget) {
+    return nullptr;
+  }
+  return record->widget->window();
+}
+
+}  // namespace
+
+int MessageBox(HWND owner, const char* text, const char* caption, UINT type) {
+  return static_cast<int>(detail::callOnGuiThread([&]() -> LRESULT {
+    std::vector<Choice> choices = choicesOf(type);
+    QMessageBox box(localWidgetOf(owner));
+    std::string title = caption != nullptr ? caption : "Error";
+    box.setWindowTitle(QString::fromStdString(title));
+    box.setText(QString::fromUtf8(text != nullptr ? text : ""));
+    box.setIcon(iconOf(type));
+    box.setWindowModality(Qt::ApplicationModal);
+    for (const Choice& choice : choices) {
+      box.addButton(choice.button);
+    }
+    size_t defaultIndex = (type & MB_DEFMASK) >> 8;
+    box.setDefaultButton(choices[std::min(defaultIndex, choices.size() - 1)].button);
+    bool hasCancel = false;
+    for (const Choice& choice : choices) {
+      hasCancel = hasCancel || choice.id == IDCANCEL;
+    }
+    if (hasCancel) {
+      box.setEscapeButton(QMessageBox::Cancel);
+    } else if (choices.size() == 1) {
+      box.setEscapeButton(QMessageBox::Ok);
+    }
+    if (std::optional<int> answer = detail::scriptedMessageBoxAnswer(title, type)) {
+      Button button = QMessageBox::NoButton;
+      for (const Choice& choice : choices) {
+        if (choice.id == *answer) {
+          button = choice.button;
+        }
+      }
+      QTimer::singleShot(0, &box, [&box, button] {
+        QAbstractButton* pressed = box.button(button);
+        if (pressed == nullptr) {
+          pressed = box.escapeButton() != nullptr ? box.escapeButton() : box.buttons().value(0);
+        }
+        if (pressed != nullptr) {
+          pressed->click();
+        }
+      });
+    }
+    int answer = IDCANCEL;
+    {
+      detail::ForeignLoopScope scope;
+      box.exec();
+    }
+    for (const Choice& choice : choices) {
+      if (box.clickedButton() == box.button(choice.button)) {
+        answer = choice.id;
+      }
+    }
+    if (box.clickedButton() == nullptr) {
+      answer = hasCancel ? IDCANCEL : choices.front().id;
+    }
+    detail::recordMessageBox({text != nullptr ? text : "", title, type, owner, answer});
+    return answer;
+  }));
+}
+
+PIDLIST_ABSOLUTE SHBrowseForFolder(BROWSEINFO* info) {
+  if (info == nullptr) {
+    return nullptr;
+  }
+  return reinterpret_cast<PIDLIST_ABSOLUTE>(detail::callOnGuiThread([&]() -> LRESULT {
+    std::optional<std::string> chosen;
+    if (auto scripted = detail::scriptedFolderAnswer()) {
+      chosen = *scripted;
+    } else {
+      QFileDialog dialog(localWidgetOf(info->hwndOwner),
+                         QString::fromUtf8(info->lpszTitle != nullptr ? info->lpszTitle : ""));
+      dialog.setFileMode(QFileDialog::Directory);
+      dialog.setOption(QFileDialog::ShowDirsOnly);
+      dialog.setOption(QFileDialog::DontUseNativeDialog);
+      dialog.setDirectory(info->pidlRoot != nullptr ? QString::fromStdString(info->pidlRoot->path)
+                                                    : QDir::homePath());
+      dialog.setWindowModality(Qt::ApplicationModal);
+      detail::ForeignLoopScope scope;
+      if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+        chosen = QDir::toNativeSeparators(dialog.selectedFiles().front()).toStdString();
+      }
+    }
+    if (!chosen || chosen->empty()) {
+      return 0;
+    }
+    if (info->pszDisplayName != nullptr) {
+      std::string name = QDir(QString::fromStdString(*chosen)).dirName().toStdString();
+      size_t count = std::min(name.size(), static_cast<size_t>(MAX_PATH - 1));
+      std::memcpy(info->pszDisplayName, name.data(), count);
+      info->pszDisplayName[count] = '\0';
+    }
+    return reinterpret_cast<LRESULT>(new ItemIdList{*chosen});
+  }));
+}
+
+BOOL SHGetPathFromIDList(PIDLIST_ABSOLUTE item, char* path) {
+  if (path == nullptr) {
+    return FALSE;
+  }
+  path[0] = '\0';
+  if (item == nullptr || item->path.empty() || item->path.size() >= static_cast<size_t>(MAX_PATH)) {
+    return FALSE;
+  }
+  std::memcpy(path, item->path.c_str(), item->path.size() + 1);
+  return TRUE;
+}
+
+std::string PathOfIDList(PIDLIST_ABSOLUTE item) {
+  return item != nullptr ? item->path : "";
+}
+
+void ILFree(PIDLIST_ABSOLUTE item) {
+  delete item;
+}
+
+}  // namespace kvn::win32ui
