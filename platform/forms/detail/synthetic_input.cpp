@@ -1,0 +1,78 @@
+#include "platform/forms/detail/synthetic_input.h"
+
+#include <QApplication>
+#include <QStyleHints>
+#include <QWindow>
+
+// Exported by Qt's GUI library for input that enters as the window system's would.
+QT_BEGIN_NAMESPACE
+Q_GUI_EXPORT void qt_handleMouseEvent(QWindow* window, const QPointF& local, const QPointF& global,
+                                      Qt::MouseButtons state, Qt::MouseButton button,
+                                      QEvent::Type type, Qt::KeyboardModifiers mods, int timestamp);
+Q_GUI_EXPORT void qt_handleKeyEvent(QWindow* w, QEvent::Type t, int k, Qt::KeyboardModifiers mods,
+                                    const QString& text, bool autorep, ushort count);
+QT_END_NAMESPACE
+
+namespace kvn::forms::detail {
+namespace {
+
+int& clock() {
+  static int timestamp = 1000;  // event time of the synthetic input, in milliseconds
+  return timestamp;
+}
+
+}  // namespace
+
+void sendMouse(QWidget& widget, QEvent::Type type, QPoint local, Qt::MouseButton button,
+               Qt::MouseButtons state, Qt::KeyboardModifiers modifiers) {
+  QWidget* top = widget.window();
+  QWindow* window = top->windowHandle();
+  if (!window) {
+    return;
+  }
+  const QPoint inTop = widget.mapTo(top, local);
+  const QPointF global = top->mapToGlobal(QPointF(inTop));
+  clock() += 10;
+  qt_handleMouseEvent(window, QPointF(inTop), global, state, button, type, modifiers, clock());
+  if (type == QEvent::MouseButtonRelease) {
+    // The next press is not a double-click unless it is meant to be one.
+    clock() += QGuiApplication::styleHints()->mouseDoubleClickInterval() + 100;
+  }
+}
+
+void sendClick(QWidget& widget, QPoint local, Qt::MouseButton button,
+               Qt::KeyboardModifiers modifiers) {
+  sendMouse(widget, QEvent::MouseButtonPress, local, button, button, modifiers);
+  sendMouse(widget, QEvent::MouseButtonRelease, local, button, Qt::NoButton, modifiers);
+}
+
+void sendDoubleClick(QWidget& widget, QPoint local, Qt::KeyboardModifiers modifiers) {
+  QWidget* top = widget.window();
+  QWindow* window = top->windowHandle();
+  if (!window) {
+    return;
+  }
+  const QPoint inTop = widget.mapTo(top, local);
+  const QPointF global = top->mapToGlobal(QPointF(inTop));
+  const auto send = [&](QEvent::Type type, Qt::MouseButtons state) {
+    clock() += 10;
+    qt_handleMouseEvent(window, QPointF(inTop), global, state, Qt::LeftButton, type, modifiers,
+                        clock());
+  };
+  send(QEvent::MouseButtonPress, Qt::LeftButton);
+  send(QEvent::MouseButtonRelease, Qt::NoButton);
+  send(QEvent::MouseButtonPress, Qt::LeftButton);
+  send(QEvent::MouseButtonRelease, Qt::NoButton);
+  clock() += QGuiApplication::styleHints()->mouseDoubleClickInterval() + 100;
+}
+
+void sendKey(QWidget& widget, QEvent::Type type, int qtKey, Qt::KeyboardModifiers modifiers,
+             const QString& text) {
+  QWindow* window = widget.window()->windowHandle();
+  if (!window) {
+    return;
+  }
+  qt_handleKeyEvent(window, type, qtKey, modifiers, text, false, 1);
+}
+
+}  // namespace kvn::forms::detail

@@ -1,0 +1,187 @@
+// The controls' events arrive as the forms' code expects: mouse arguments in twips relative to
+// the control, Click and DblClick in order, a capture that survives hiding the captured control,
+// Change on program-set text, LostFocus, list rows and scrolling, check boxes and file drops.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QListWidget>
+
+#include "platform/forms/automation.h"
+#include "platform/forms/forms.h"
+
+namespace kvn::forms {
+namespace {
+
+class EventForm : public Form {
+ public:
+  EventForm() : Form("EventForm") {
+    setBorderStyle(vbBSNone);
+    setClientSize(6000, 4500);
+    Picture7.Move(600, 300, 750, 450);
+    Picture7.MouseDown = [this](int Button, int Shift, float X, float Y) {
+      log.push_back("down " + std::to_string(Button) + " " + std::to_string(Shift) + " " +
+                    std::to_string(static_cast<int>(X)) + " " +
+                    std::to_string(static_cast<int>(Y)));
+    };
+    Picture7.MouseUp = [this](int Button, int, float, float) {
+      log.push_back("up " + std::to_string(Button));
+    };
+    Picture7.Click = [this] { log.push_back("click"); };
+    Picture7.DblClick = [this] { log.push_back("dblclick"); };
+
+    Picture17.Move(0, 1500, 6000, 240);
+    Picture17.MouseDown = [this](int, int, float, float Y) {
+      Picture17.setVisible(false);  // the grip hides itself while dragging, as the playlist does
+      gripMoves.push_back(Y);
+    };
+    Picture17.MouseMove = [this](int Button, int, float, float Y) {
+      if (Button == vbLeftButton) {
+        gripMoves.push_back(Y);
+      }
+    };
+    Picture17.MouseUp = [this](int, int, float, float Y) {
+      gripMoves.push_back(Y);
+      gripReleased = true;
+    };
+
+    Text1.Move(120, 2000, 1500, 300);
+    Text1.Change = [this] { ++changes; };
+    Text1.LostFocus = [this] { ++lostFocus; };
+    Text2.Move(1800, 2000, 1500, 300);
+    Check1.Move(120, 2500, 2000, 300);
+    Check1.Click = [this] { checkValues.push_back(Check1.Value()); };
+    List1.Move(3500, 2000, 2000, 900);
+    List1.Scroll = [this] { ++scrolls; };
+    List1.setOLEDropMode(1);
+    List1.OLEDragDrop = [this](const std::vector<std::string>& Files, int, int, float, float) {
+      dropped = Files;
+    };
+  }
+
+  PictureBox Picture7{*this, "Picture7"};
+  PictureBox Picture17{*this, "Picture17"};
+  TextBox Text1{*this, "Text1"};
+  TextBox Text2{*this, "Text2"};
+  CheckBox Check1{*this, "Check1"};
+  ListBox List1{*this, "List1", -1, 2};
+  std::vector<std::string> log;
+  std::vector<float> gripMoves;
+  bool gripReleased = false;
+  int changes = 0;
+  int lostFocus = 0;
+  int scrolls = 0;
+  std::vector<int> checkValues;
+  std::vector<std::string> dropped;
+};
+
+class ControlEvents : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    form.Show();
+    QApplication::processEvents();
+  }
+  EventForm form;
+};
+
+TEST_F(ControlEvents, MouseArgumentsAreTwipsRelativeToTheControl) {
+  automation::clickAt(form.Picture7, 300, 150, vbLeftButton, vbShiftMask);
+  EXPECT_EQ(form.log, (std::vector<std::string>{"down 1 1 300 150", "up 1", "click"}));
+  form.log.clear();
+  automation::clickAt(form.Picture7, 30, 30, vbRightButton);
+  EXPECT_EQ(form.log, (std::vector<std::string>{"down 2 0 30 30", "up 2"}));  // no Click
+}
+
+TEST_F(ControlEvents, DoubleClickComesAfterTheFirstClick) {
+  automation::doubleClick(form.Picture7);
+  ASSERT_EQ(form.log.size(), 5u);
+  EXPECT_EQ(form.log[2], "click");
+  EXPECT_EQ(form.log[3], "dblclick");
+  EXPECT_EQ(form.log[4], "up 1");
+}
+
+TEST_F(ControlEvents, CaptureSurvivesHidingTheCapturedControl) {
+  automation::mouseDown(form.Picture17, 100, 120);
+  ASSERT_FALSE(form.Picture17.Visible());
+  // The pointer travels over the form and over another control while the grip is hidden.
+  automation::mouseMove(form, 300, 1200);
+  automation::mouseMove(form, 900, 600);  // over Picture7
+  automation::mouseUp(form, 900, 600);
+  EXPECT_TRUE(form.gripReleased);
+  ASSERT_EQ(form.gripMoves.size(), 4u);
+  EXPECT_FLOAT_EQ(form.gripMoves[0], 120);
+  EXPECT_FLOAT_EQ(form.gripMoves[1], 1200 - 1500);  // relative to the grip's top
+  EXPECT_FLOAT_EQ(form.gripMoves[3], 600 - 1500);
+  EXPECT_TRUE(form.log.empty());  // Picture7 saw nothing of it
+}
+
+TEST_F(ControlEvents, TextChangeAlsoWhenTheProgramSetsItAndLostFocus) {
+  form.Text1.setText("00");
+  EXPECT_EQ(form.changes, 1);
+  form.Text1.setMaxLength(2);
+  form.Text1.SetFocus();
+  form.Text1.setText("");
+  automation::typeText(form, "123");
+  EXPECT_EQ(form.Text1.Text(), "12");
+  automation::click(form.Text2);
+  EXPECT_EQ(form.lostFocus, 1);
+}
+
+TEST_F(ControlEvents, CheckBoxClickFollowsItsValue) {
+  form.Check1.setValue(vbChecked);
+  form.Check1.setValue(vbChecked);  // no change, no Click
+  automation::click(form.Check1);
+  EXPECT_EQ(form.checkValues, (std::vector<int>{1, 0}));
+}
+
+TEST_F(ControlEvents, ListRowsSelectionAndTopIndex) {
+  ListBox& list = form.List1;
+  for (int i = 0; i < 20; ++i) {
+    list.AddItem("row " + std::to_string(i));
+  }
+  list.AddItem("first", 0);
+  EXPECT_EQ(list.NewIndex(), 0);
+  EXPECT_EQ(list.ListCount(), 21);
+  EXPECT_EQ(list.ListIndex(), -1);
+  list.setSelected(2, true);
+  list.setSelected(3, true);
+  EXPECT_EQ(list.SelCount(), 2);
+  list.setListIndex(5);  // the current row moves; a multi-select list keeps its selection
+  EXPECT_EQ(list.ListIndex(), 5);
+  EXPECT_TRUE(list.Selected(2));
+  EXPECT_FALSE(list.Selected(5));
+  list.setTopIndex(7);
+  EXPECT_EQ(list.TopIndex(), 7);
+  EXPECT_GE(form.scrolls, 1);
+  list.RemoveItem(0);
+  EXPECT_EQ(list.List(0), "row 0");
+  list.RemoveItem(99);  // out of range: nothing
+  EXPECT_EQ(list.ListCount(), 20);
+  list.Clear();
+  EXPECT_EQ(list.ListCount(), 0);
+  EXPECT_EQ(list.ListIndex(), -1);
+}
+
+TEST_F(ControlEvents, ClickingARowMakesItCurrentBeforeMouseDown) {
+  ListBox& list = form.List1;
+  for (int i = 0; i < 3; ++i) {
+    list.AddItem("row " + std::to_string(i));
+  }
+  int indexAtMouseDown = -2;
+  list.MouseDown = [&](int, int, float, float) { indexAtMouseDown = list.ListIndex(); };
+  auto* view = static_cast<QListWidget*>(list.widget());
+  const QRect row1 = view->visualItemRect(view->item(1));
+  automation::clickAt(list, toTwips(row1.center().x()), toTwips(row1.center().y()));
+  EXPECT_EQ(indexAtMouseDown, 1);
+  EXPECT_TRUE(list.Selected(1));
+}
+
+TEST_F(ControlEvents, FilesDroppedOnAList) {
+  automation::dropFiles(form.List1, {"/tmp/a clip.avi", "/tmp/b.wav"}, 100, 100);
+  EXPECT_EQ(form.dropped, (std::vector<std::string>{"/tmp/a clip.avi", "/tmp/b.wav"}));
+  form.dropped = {"untouched"};
+  automation::dropFiles(form.Picture7, {"/tmp/c.avi"});  // drops not enabled there
+  EXPECT_EQ(form.dropped, (std::vector<std::string>{"untouched"}));
+}
+
+}  // namespace
+}  // namespace kvn::forms
