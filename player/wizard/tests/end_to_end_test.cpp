@@ -1,0 +1,222 @@
+// The editing road with two real processes: the wizard in this process and the strandmill
+// program, started by the object layer when the job creates its writer object. The writer's
+// test mode logs what it received (STRANDMILL_CALL_LOG).
+#include <signal.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "interfaces/cwizard.h"
+#include "platform/system/process.h"
+#include "player/wizard/editing_road.h"
+#include "player/wizard/tests/fake_control_window.h"
+#include "player/wizard/tests/wizard_fixture.h"
+#include "tests/support/fixture_clips.h"
+#include "tests/support/test_environment.h"
+
+namespace kvn::player {
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+const fs::path kWriterProgram = kvn::test::programFolder() / "strandmill";
+
+// A process of ours (the writer the object layer started), found by its program file.
+std::vector<int> childrenRunning(const fs::path& program) {
+  std::vector<int> result;
+  for (const auto& entry : fs::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename();
+    if (name.find_first_not_of("0123456789") != std::string::npos) {
+      continue;
+    }
+    std::error_code ec;
+    if (fs::read_symlink(entry.path() / "exe", ec) != program) {
+      continue;
+    }
+    std::ifstream stat(entry.path() / "stat");
+    std::string line;
+    std::getline(stat, line);
+    // pid (comm) state ppid ...
+    std::istringstream rest(line.substr(line.rfind(')') + 2));
+    char state = 0;
+    int ppid = 0;
+    rest >> state >> ppid;
+    if (ppid == getpid() && state != 'Z') {
+      result.push_back(std::stoi(name));
+    }
+  }
+  return result;
+}
+
+bool processGone(int pid) {
+  for (int i = 0; i < 3000; ++i) {
+    if (kill(pid, 0) != 0 && errno == ESRCH) {
+      return true;
+    }
+    std::this_thread::sleep_for(10ms);
+  }
+  return false;
+}
+
+// The wizard object as the control window sees it, with a hook on one member.
+class HookedWizard : public com::Dispatch {
+ public:
+  HookedWizard(com::DispatchPtr inner, com::DispId hooked, std::function<void()> hook)
+      : inner_(std::move(inner)), hooked_(hooked), hook_(std::move(hook)) {}
+  com::HResult getIdOfName(const std::u16string& name, com::DispId* id) override {
+    return inner_->getIdOfName(name, id);
+  }
+  com::HResult invoke(com::DispId id, com::DispatchKind kind, std::vector<com::Variant>& args,
+                      com::Variant* result) override {
+    if (id == hooked_ && hook_) {
+      hook_();
+    }
+    return inner_->invoke(id, kind, args, result);
+  }
+
+ private:
+  com::DispatchPtr inner_;
+  com::DispId hooked_;
+  std::function<void()> hook_;
+};
+
+class EndToEndTest : public test::WizardFixture {
+ protected:
+  void SetUp() override {
+    if (!fs::exists(kWriterProgram)) {
+      GTEST_SKIP() << "the writer program is not built";
+    }
+    WizardFixture::SetUp();
+    // The writer registers itself in this test's registry store.
+    system::Process reg;
+    ASSERT_EQ(system::startProcess(std::vector<std::string>{kWriterProgram.string(), "/RegServer"},
+                                   system::StartOptions{}, reg),
+              0u);
+    ASSERT_EQ(reg.wait(60s), 0u);
+    ASSERT_EQ(reg.exitCode(), 0);
+    log = dir / "calls.log";
+    setenv("STRANDMILL_CALL_LOG", log.c_str(), 1);
+    ASSERT_TRUE(
+        kvn::test::makeClip(dir / "clip.avi", {.seconds = 3.0, .width = 160, .height = 120}));
+    window.folder = dir.path();
+    window.duration = 3;
+    window.path = (dir / "clip.avi").string();
+    window.title = window.shortFile = "clip";
+  }
+  void TearDown() override {
+    unsetenv("STRANDMILL_CALL_LOG");
+    road.reset();
+    for (int pid : childrenRunning(kWriterProgram)) {
+      kill(pid, SIGKILL);
+    }
+    WizardFixture::TearDown();
+  }
+
+  void makeRoad(com::DispatchPtr wizardObject) {
+    road = std::make_unique<EditingRoad>(window, std::move(wizardObject));
+  }
+
+  void mark(double begin, double end) {
+    window.paused = false;
+    window.position = begin;
+    road->marking().Command1_Click();
+    window.position = end;
+    road->marking().Command2_Click();
+  }
+
+  // The writer's log lines that start with one of `prefixes`, in order.
+  std::vector<std::string> received(const std::vector<std::string>& prefixes) {
+    std::vector<std::string> result;
+    std::istringstream lines(kvn::test::readFile(log));
+    std::string line;
+    while (std::getline(lines, line)) {
+      for (const std::string& p : prefixes) {
+        if (line.rfind(p, 0) == 0) {
+          result.push_back(line);
+          break;
+        }
+      }
+    }
+    return result;
+  }
+
+  fs::path log;
+  test::FakeControlWindow window;
+  std::unique_ptr<EditingRoad> road;
+};
+
+TEST_F(EndToEndTest, VideoFragmentRunsOneWriterProcessAndEndsIt) {
+  makeRoad(object);
+  mark(1, 2);
+  window.log.clear();
+  form().Command1->click();  // "Video fragment"
+  road->Timer1_Timer();
+
+  const std::string clip = (dir / "clip.avi").string();
+  EXPECT_EQ(received({"put action", "put FilePath", "put PosBegin", "put PosEnd", "call"}),
+            (std::vector<std::string>{"put action 3", "put FilePath " + clip, "put PosBegin 1",
+                                      "put PosEnd 2", "call dxRip", "call GetID"}));
+  const long pid = road->dispatcher().writer_pid();
+  ASSERT_GT(pid, 0);
+  EXPECT_NE(pid, getpid());
+  EXPECT_TRUE(processGone(static_cast<int>(pid))) << "terminated by the id GetID gave";
+  EXPECT_EQ(window.log,
+            (std::vector<std::string>{"hide Form4", "hide Form1", "show Form4", "show Form1"}));
+  EXPECT_TRUE(form().isVisible());
+  EXPECT_TRUE(window.warnings.empty());
+  EXPECT_TRUE(window.restoreAllowed);
+}
+
+TEST_F(EndToEndTest, JoinWithThreeRowsPushesThreeFragmentsInListOrder) {
+  makeRoad(object);
+  mark(0, 1);
+  mark(1, 2);
+  mark(2, 3);
+  form().Command7->click();  // "Join video fragments"
+  road->Timer1_Timer();
+  EXPECT_EQ(received({"put action", "put PosBegin", "call"}),
+            (std::vector<std::string>{"put action 4", "put PosBegin 0", "call dxPushFile",
+                                      "put PosBegin 1", "call dxPushFile", "put PosBegin 2",
+                                      "call dxPushFile", "call dxRip", "call GetID"}));
+  EXPECT_TRUE(processGone(static_cast<int>(road->dispatcher().writer_pid())));
+}
+
+TEST_F(EndToEndTest, AWriterKilledDuringTheJobBringsThePlayerBack) {
+  // The logo settings are read from the wizard after the writer has started: kill it there.
+  int killed = 0;
+  makeRoad(std::make_shared<HookedWizard>(object, interfaces::cwizard::Get_InsertX, [&] {
+    for (int pid : childrenRunning(kWriterProgram)) {
+      kill(pid, SIGKILL);
+      processGone(pid);
+      ++killed;
+    }
+  }));
+  mark(1, 2);
+  form().Check1->setChecked(true);  // use the logo
+  form().Command1->click();
+  road->Timer1_Timer();
+  ASSERT_EQ(killed, 1);
+  EXPECT_TRUE(window.controlVisible);
+  EXPECT_TRUE(window.videoVisible);
+  EXPECT_TRUE(form().isVisible());
+  EXPECT_TRUE(window.restoreAllowed);
+  EXPECT_TRUE(window.trayMenu);
+  ASSERT_EQ(window.warnings.size(), 1u);
+  EXPECT_NE(window.warnings[0].find("stopped before"), std::string::npos);
+  EXPECT_TRUE(received({"call dxRip"}).empty());
+  // The player goes on: the next job runs normally.
+  host->variables().InsertBOOL = false;
+  form().Command2->click();
+  road->Timer1_Timer();
+  EXPECT_EQ(received({"put action 2"}).size(), 1u);
+  EXPECT_EQ(received({"call dxRip"}).size(), 1u);
+}
+
+}  // namespace
+}  // namespace kvn::player
