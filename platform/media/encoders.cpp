@@ -76,7 +76,6 @@ const std::vector<VideoCodecEntry>& videoCodecs() {
         {"libx264", "H.264 Video (x264)", tag("H264"), both, AV_PIX_FMT_YUV420P},
         {"libxvid", "Xvid MPEG-4 Video", tag("XVID"), both, AV_PIX_FMT_YUV420P},
         {"msmpeg4", "MPEG-4 Video Version 3", tag("DIV3"), both, AV_PIX_FMT_YUV420P},
-        {"mpeg1video", "MPEG-1 Video", tag("mpg1"), both, AV_PIX_FMT_YUV420P},
         {"mpeg4", "DivX-compatible MPEG-4 Video", tag("DX50"), both, AV_PIX_FMT_YUV420P},
     };
     std::vector<VideoCodecEntry> usable;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/media/basic_filters.h"
+#include "platform/media/ffmpeg_support.h"
 #include "platform/media/media_guids.h"
 #include "platform/media/timeline_front_end.h"
 
