@@ -202,11 +202,8 @@ TEST_F(EndToEndTest, AWriterKilledDuringTheJobBringsThePlayerBack) {
   form().Command1->click();
   road->Timer1_Timer();
   ASSERT_EQ(killed, 1);
-  EXPECT_TRUE(window.controlVisible);
-  EXPECT_TRUE(window.videoVisible);
+  EXPECT_TRUE(window.playerBack()) << "windows shown, tray and restore allowed";
   EXPECT_TRUE(form().isVisible());
-  EXPECT_TRUE(window.restoreAllowed);
-  EXPECT_TRUE(window.trayMenu);
   ASSERT_EQ(window.warnings.size(), 1u);
   EXPECT_NE(window.warnings[0].find("stopped before"), std::string::npos);
   EXPECT_TRUE(received({"call dxRip"}).empty());

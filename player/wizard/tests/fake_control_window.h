@@ -68,6 +68,9 @@ class FakeControlWindow : public ControlWindowSide {
   bool position_dragging() override { return dragging; }
   long pending_position() override { return pendingPosition; }
 
+  // Whether the player is back after a job: both windows shown, tray menu and restore allowed.
+  bool playerBack() const { return controlVisible && videoVisible && trayMenu && restoreAllowed; }
+
   // The begin and end marks as "hh:mm:ss".
   std::string beginMark() { return marks[1] + ":" + marks[2] + ":" + marks[3]; }
   std::string endMark() { return marks[5] + ":" + marks[4] + ":" + marks[6]; }

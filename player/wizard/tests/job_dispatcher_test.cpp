@@ -283,11 +283,8 @@ TEST_F(JobDispatcherTest, AWriterThatCannotBeCreatedLeavesThePlayerVisible) {
   mark("a", 1, 2);
   form().Command1->click();
   road->Timer1_Timer();
-  EXPECT_TRUE(window.controlVisible);
-  EXPECT_TRUE(window.videoVisible);
+  EXPECT_TRUE(window.playerBack()) << "windows shown, tray and restore allowed";
   EXPECT_TRUE(form().isVisible());
-  EXPECT_TRUE(window.restoreAllowed);
-  EXPECT_TRUE(window.trayMenu);
   ASSERT_EQ(window.warnings.size(), 1u);
   EXPECT_NE(window.warnings[0].find("could not be started"), std::string::npos);
 }
