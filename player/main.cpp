@@ -4,7 +4,6 @@
 #include <locale.h>
 
 #include <QApplication>
-#include <QFileDialog>
 #include <memory>
 #include <string>
 
@@ -15,7 +14,8 @@
 #include "player/shell/form4.h"
 #include "player/shell/main_app.h"
 #include "player/shell/open_media_dialog.h"
-#include "player/shell/player_classes.h"
+#include "player/wizard/cwizard.h"
+#include "player/wizard/wizard_window_host.h"
 
 namespace {
 
@@ -57,13 +57,17 @@ int main(int argc, char** argv) {
 
   const std::string commandLine = commandLineText(argc, argv);
   const std::filesystem::path folder = kvn::system::programFolder();
-  kvn::player::registerPlayerClassesIfMissing(kvn::system::programFile());
+  // The wizard window and the wizard object live in this process for its whole life; the
+  // control window creates the object by its class name.
+  kvn::player::WizardWindowHost wizardHost(folder / "options.cfg");
+  const auto wizardClass = kvn::player::serveWizardClass(wizardHost, kvn::system::programFile());
 
   PlayerWindows windows;
   kvn::player::MainApp::Hooks hooks;
   hooks.handOver = kvn::player::handOverToRunningPlayer;
   hooks.loadWindows = [&](bool hidden) {
     windows.form1 = std::make_unique<kvn::player::Form1>();
+    windows.form1->publish(windowDirectoryPublisher());
     kvn::player::Form4Setup setup;
     setup.programFolder = folder;
     setup.commandLine = commandLine;
@@ -74,10 +78,11 @@ int main(int argc, char** argv) {
     };
     setup.openFileDialog = kvn::player::runOpenMediaDialog;
     setup.publish = windowDirectoryPublisher();
+    setup.unloadWizardWindow = [&wizardHost] { wizardHost.unload(); };
     windows.form4 = std::make_unique<kvn::player::Form4>(windows.form1.get(), setup);
     windows.form1->setControlWindow(windows.form4.get());
-    QObject::connect(windows.form4.get(), &kvn::player::Form4::unloaded, &app,
-                     &QApplication::quit, Qt::QueuedConnection);
+    QObject::connect(windows.form4.get(), &kvn::player::Form4::unloaded, &app, &QApplication::quit,
+                     Qt::QueuedConnection);
     if (!hidden) {
       // The video window is shown first and becomes active before the control window loads.
       windows.form1->show();

@@ -74,7 +74,17 @@ Form1::Form1(std::unique_ptr<mediaplayer::PlaybackBackend> backend) {
 
 Form1::~Form1() = default;
 
+void Form1::publish(const std::function<std::shared_ptr<void>(
+                        std::function<void(unsigned msg, std::uintptr_t wParam)>)>& publisher) {
+  directoryEntry_ = publisher([this](unsigned msg, std::uintptr_t wParam) {
+    if (msg == kWmKeyUp) {
+      Form_KeyUp(static_cast<int>(wParam), 0);
+    }
+  });
+}
+
 void Form1::unload() {
+  directoryEntry_.reset();
   timer1_.stop();
   if (control_->ReadyState() != 0) {
     control_->Pause();

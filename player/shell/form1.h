@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QTimer>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 #include "platform/mediaplayer/media_player.h"
@@ -27,6 +28,9 @@ class Form1 : public QWidget {
   ~Form1() override;
 
   void setControlWindow(Form4* form4) { form4_ = form4; }
+  // Lists the window in the window directory until it unloads (its quit key comes that way).
+  void publish(const std::function<std::shared_ptr<void>(
+                   std::function<void(unsigned msg, std::uintptr_t wParam)>)>& publisher);
   // Unloads the window: playback stops and the window goes away.
   void unload();
   mediaplayer::MediaPlayer& MediaPlayer1() { return *control_; }
@@ -90,6 +94,7 @@ class Form1 : public QWidget {
   QAction* i2_ = nullptr;
   QAction* i3_ = nullptr;
   bool adjustingSize_ = false;
+  std::shared_ptr<void> directoryEntry_;
 };
 
 }  // namespace kvn::player

@@ -10,6 +10,7 @@
 
 #include "player/shell/control_settings.h"
 #include "player/shell/form1.h"
+#include "player/shell/form4_side.h"
 #include "player/shell/main_app.h"
 #include "player/shell/media_title.h"
 #include "player/shell/move_size_loop.h"
@@ -138,6 +139,7 @@ void Form4::buildControls() {
     field->setMaxLength(2);
     field->setTextMargins(0, 0, 0, 0);
     setColors(field, white, designGreen);
+    field->installEventFilter(this);
     markFields[i] = field;
   }
   Command1 = new QPushButton("Begin", this);
@@ -262,6 +264,8 @@ void Form4::Form_Load() {
     return;  // the window cannot work without its wizard object
   }
   loaded_ = true;
+  side_ = std::make_unique<Form4Side>(*this, *form1_);
+  road_ = std::make_unique<EditingRoad>(*side_, wizard);
   load_playlist();
   std::error_code ignored;
   std::filesystem::remove(setup_.programFolder / "flag.txt", ignored);
@@ -371,6 +375,7 @@ void Form4::Form_Unload() {
   g.videoHeight = form1_->mH;
   writeUnloadRecords(setup_.programFolder / "options.cfg", g);
   SetTrayIcon(2, QIcon(), QString());
+  road_.reset();
   wizard.reset();
   directoryEntry_.reset();
   form1_->unload();
@@ -391,6 +396,9 @@ void Form4::closeEvent(QCloseEvent* event) {
 
 bool Form4::SetTrayIcon(int mode, const QIcon& icon, const QString& tip) {
   if (mode == 0) {
+    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+      return false;  // no tray (yet): the windows work without the icon
+    }
     if (!tray_) {
       tray_ = std::make_unique<QSystemTrayIcon>();
       connect(tray_.get(), &QSystemTrayIcon::activated, this,
@@ -735,9 +743,38 @@ void Form4::applyKnobVolume() {
 void Form4::load_playlist() {}
 void Form4::save_playlist() {}
 void Form4::next_playlist_item() {}
-void Form4::Command1_Click() {}
-void Form4::Command2_Click() {}
-void Form4::Timer1_Timer() {}
+void Form4::Command1_Click() {
+  if (road_) {
+    road_->marking().Command1_Click();
+  }
+}
+void Form4::Command2_Click() {
+  if (road_) {
+    road_->marking().Command2_Click();
+  }
+}
+void Form4::Text_LostFocus(int box) {
+  if (road_) {
+    road_->marking().Text_LostFocus(box);
+  }
+}
+
+bool Form4::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::FocusOut) {
+    for (int i = 0; i < 6; ++i) {
+      if (watched == markFields[i]) {
+        Text_LostFocus(i + 1);
+      }
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void Form4::Timer1_Timer() {
+  if (road_) {
+    road_->Timer1_Timer();
+  }
+}
 void Form4::Timer2_Timer() {}
 
 // ---- window ----

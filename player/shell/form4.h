@@ -23,10 +23,12 @@
 #include "player/shell/picture_box.h"
 #include "player/shell/playback_flags.h"
 #include "player/shell/skin.h"
+#include "player/wizard/editing_road.h"
 
 namespace kvn::player {
 
 class Form1;
+class Form4Side;
 
 // Publishes a window in the window directory for as long as the returned handle is held; the
 // receiver gets the messages other processes send it (the quit key among them).
@@ -106,12 +108,21 @@ class Form4 : public QWidget {
   void Picture13_MouseMove(int button, int shift, double x, double y);
   void Command1_Click();
   void Command2_Click();
+  // Text1_LostFocus to Text6_LostFocus.
+  void Text_LostFocus(int box);
   void Timer1_Timer();
   void Timer2_Timer();
   void load_playlist();
   void save_playlist();
 
   // State that tests and other windows read.
+  const std::filesystem::path& programFolder() const { return setup_.programFolder; }
+  bool& restoreAllowed() { return restore_allowed; }
+  bool showDuration() const { return show_duration; }
+  bool positionDragging() const { return position_dragging; }
+  long pendingPosition() const { return pending_position; }
+  // The editing road of the window's wizard object; null before the load and after the unload.
+  EditingRoad* editingRoad() const { return road_.get(); }
   const PlaybackFlags& playbackFlags() const { return flags_; }
   PlaybackFlags& playbackFlags() { return flags_; }
   const std::string& currentPath() const { return current_path; }
@@ -162,6 +173,7 @@ class Form4 : public QWidget {
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void buildControls();
@@ -191,6 +203,8 @@ class Form4 : public QWidget {
 
   // Private state.
   com::DispatchPtr wizard;
+  std::unique_ptr<Form4Side> side_;
+  std::unique_ptr<EditingRoad> road_;
   bool restore_allowed = true;
   int fragment_count = 0;
   bool playlist_expanded = false;
@@ -203,6 +217,7 @@ class Form4 : public QWidget {
   int hover_code = 0;
   bool position_dragging = false, volume_dragging = false, show_duration = false;
   long position_drag_x = 0;
+  long pending_position = 0;
   long schedule_month = 0, schedule_day = 0, schedule_hour = 0, schedule_minute = 0;
   std::string schedule_file;
 };
