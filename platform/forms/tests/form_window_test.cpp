@@ -1,0 +1,271 @@
+// Forms as windows: load, show, hide and unload with their handlers in order, modal shows that
+// let other windows' timers run, the move and size loop of a borderless window, top-most
+// windows, pop-up menus and publication in the window directory.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include "platform/forms/automation.h"
+#include "platform/forms/forms.h"
+#include "platform/windows/window_directory.h"
+
+namespace kvn::forms {
+namespace {
+
+// Runs the event loop until the condition holds; the bound only keeps a broken build from
+// hanging.
+template <class Condition>
+bool waitFor(Condition condition) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!condition() && clock.elapsed() < 20000) {
+    QApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+  return condition();
+}
+
+class LifeForm : public Form {
+ public:
+  LifeForm() : Form("LifeForm") {
+    setClientSize(3000, 1500);
+    setCaption("Life");
+  }
+  void Form_Load() override { log.push_back("load"); }
+  void Form_Activate() override { log.push_back("activate"); }
+  void Form_QueryUnload(int& Cancel, int UnloadMode) override {
+    log.push_back("query " + std::to_string(UnloadMode));
+    Cancel = refuse ? 1 : 0;
+  }
+  void Form_Unload(int&) override { log.push_back("unload"); }
+
+  std::vector<std::string> log;
+  bool refuse = false;
+};
+
+TEST(FormLife, LoadShowUnloadInOrderAndPublished) {
+  LifeForm form;
+  form.Load();
+  EXPECT_FALSE(form.Visible());  // loaded hidden
+  const windows::WindowId id = form.hWnd();
+  ASSERT_FALSE(id.isNull());
+  EXPECT_EQ(windows::findWindow(kFormClassName, "Life"), id);
+  form.setCaption("Renamed");
+  EXPECT_EQ(windows::windowCaption(id), std::optional<std::string>("Renamed"));
+  EXPECT_TRUE(windows::setWindowCaption(id, "From outside"));
+  EXPECT_EQ(form.Caption(), "From outside");
+  EXPECT_EQ(form.window()->windowTitle(), QString("From outside"));
+
+  form.Show();
+  form.Show();  // showing a shown form activates it no second time
+  form.refuse = true;
+  windows::sendMessage(id, WM_CLOSE, 0, 0);  // the close box
+  EXPECT_TRUE(form.Loaded());
+  form.refuse = false;
+  form.Unload();
+  EXPECT_FALSE(form.Loaded());
+  EXPECT_FALSE(form.Visible());
+  EXPECT_FALSE(windows::isWindow(id));
+  EXPECT_EQ(form.log,
+            (std::vector<std::string>{"load", "activate", "query 0", "query 1", "unload"}));
+  form.Show();  // a form loads again after an unload
+  EXPECT_EQ(form.log[5], "load");
+}
+
+class TickingForm : public Form {
+ public:
+  TickingForm() : Form("TickingForm") {
+    setClientSize(1500, 1500);
+    Timer1.setInterval(5);
+    Timer1.Timer = [this] { ++ticks; };
+  }
+  TimerControl Timer1{*this, "Timer1"};
+  int ticks = 0;
+};
+
+TEST(FormLife, ModalFormKeepsAnotherFormsTimerTicking) {
+  TickingForm ticking;
+  ticking.Show();
+  LifeForm dialog;
+  int ticksSeenInside = -1;
+  bool returned = false;
+  // While the dialog's modal loop runs, wait for ticks of the other form, then close the dialog.
+  QTimer::singleShot(0, [&] {
+    const int before = ticking.ticks;
+    waitFor([&] { return ticking.ticks >= before + 3; });
+    ticksSeenInside = ticking.ticks - before;
+    EXPECT_FALSE(returned);
+    EXPECT_TRUE(dialog.showingModal());
+    dialog.Hide();
+  });
+  dialog.Show(vbModal);
+  returned = true;
+  EXPECT_GE(ticksSeenInside, 3);
+  EXPECT_FALSE(dialog.showingModal());
+
+  ticking.Timer1.setEnabled(false);
+  const int stopped = ticking.ticks;
+  QApplication::processEvents();
+  EXPECT_EQ(ticking.ticks, stopped);
+}
+
+TEST(FormLife, TimerHandlerIsNotEnteredAgainWhileItRuns) {
+  TickingForm ticking;
+  int depth = 0;
+  int deepest = 0;
+  int runs = 0;
+  ticking.Timer1.Timer = [&] {
+    ++depth;
+    ++runs;
+    deepest = std::max(deepest, depth);
+    if (runs == 1) {
+      QElapsedTimer clock;
+      clock.start();
+      while (clock.elapsed() < 50) {
+        QApplication::processEvents(QEventLoop::AllEvents, 5);  // a nested loop, as a dialog runs
+      }
+    }
+    --depth;
+  };
+  ticking.Load();
+  waitFor([&] { return runs >= 3; });
+  EXPECT_EQ(deepest, 1);
+}
+
+class DragForm : public Form {
+ public:
+  DragForm() : Form("DragForm") {
+    setBorderStyle(vbBSNone);
+    Move(1500, 1500, 3000, 1500);
+  }
+  void Form_MouseDown(int, int, float, float) override {
+    ReleaseCapture();
+    SendMessage(WM_NCLBUTTONDOWN, hitCode, 0);
+    // The loop has returned: the button is up and the window is where the pointer left it.
+    leftAfter = Left();
+    topAfter = Top();
+    widthAfter = Width();
+    heightAfter = Height();
+    buttonsAfter = QGuiApplication::mouseButtons();
+    ran = true;
+  }
+  void Form_Resize() override { ++resizes; }
+
+  int hitCode = HTCAPTION;
+  float leftAfter = 0, topAfter = 0, widthAfter = 0, heightAfter = 0;
+  Qt::MouseButtons buttonsAfter;
+  bool ran = false;
+  int resizes = 0;
+};
+
+// Presses on the form and, from inside the loop that the press starts, moves the pointer by
+// (dx, dy) pixels in steps and releases it.
+void dragBy(DragForm& form, int dx, int dy) {
+  const QPoint start = form.window()->mapToGlobal(QPoint(20, 20));
+  QTimer::singleShot(0, [&form, start, dx, dy] {
+    for (int i = 1; i <= 4; ++i) {
+      automation::moveOnScreen(form, start + QPoint(dx * i / 4, dy * i / 4));
+      EXPECT_FALSE(form.ran);  // the handler waits in the loop
+    }
+    automation::releaseOnScreen(form, start + QPoint(dx, dy));
+  });
+  automation::mouseDown(form, 300, 300);
+}
+
+TEST(MoveSizeLoop, CaptionDragMovesTheFormByThePointersTravel) {
+  DragForm form;
+  form.Show();
+  dragBy(form, 40, -20);
+  ASSERT_TRUE(form.ran);
+  EXPECT_FLOAT_EQ(form.leftAfter, 1500 + 40 * 15);
+  EXPECT_FLOAT_EQ(form.topAfter, 1500 - 20 * 15);
+  EXPECT_FLOAT_EQ(form.widthAfter, 3000);
+  EXPECT_EQ(form.buttonsAfter, Qt::NoButton);
+}
+
+TEST(MoveSizeLoop, FrameHitCodesResizeTheChosenEdges) {
+  struct Case {
+    int hit;
+    int dx, dy;
+    float left, top, width, height;  // expected, twips
+  };
+  const Case cases[] = {
+      {HTRIGHT, 30, 10, 1500, 1500, 3450, 1500},       {HTBOTTOM, 30, 10, 1500, 1500, 3000, 1650},
+      {HTBOTTOMRIGHT, 30, 10, 1500, 1500, 3450, 1650}, {HTLEFT, 30, 10, 1950, 1500, 2550, 1500},
+      {HTTOPLEFT, -10, -10, 1350, 1350, 3150, 1650},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.hit);
+    DragForm form;
+    form.hitCode = c.hit;
+    form.Show();
+    dragBy(form, c.dx, c.dy);
+    ASSERT_TRUE(form.ran);
+    EXPECT_FLOAT_EQ(form.leftAfter, c.left);
+    EXPECT_FLOAT_EQ(form.topAfter, c.top);
+    EXPECT_FLOAT_EQ(form.widthAfter, c.width);
+    EXPECT_FLOAT_EQ(form.heightAfter, c.height);
+    EXPECT_GE(form.resizes, 1);
+  }
+}
+
+TEST(MoveSizeLoop, ReturnsAtOnceWithoutAPressedButton) {
+  DragForm form;
+  form.Show();
+  form.SendMessage(WM_NCLBUTTONDOWN, HTCAPTION, 0);
+  EXPECT_FLOAT_EQ(form.Left(), 1500);
+}
+
+TEST(FormLook, TopMostKeepsTheWindowShownAndInPlace) {
+  LifeForm form;
+  form.Move(600, 450);
+  form.Show();
+  form.setTopMost(true);
+  EXPECT_TRUE(form.Visible());
+  EXPECT_TRUE(form.window()->windowFlags() & Qt::WindowStaysOnTopHint);
+  EXPECT_FLOAT_EQ(form.Left(), 600);
+  form.setTopMost(false);
+  EXPECT_TRUE(form.Visible());
+  EXPECT_FALSE(form.window()->windowFlags() & Qt::WindowStaysOnTopHint);
+  form.setBorderStyle(vbBSNone);
+  EXPECT_TRUE(form.window()->windowFlags() & Qt::FramelessWindowHint);
+  EXPECT_TRUE(form.Visible());
+}
+
+class MenuForm : public Form {
+ public:
+  MenuForm() : Form("MenuForm") {
+    setBorderStyle(vbBSNone);
+    setClientSize(3000, 1500);
+    add_files.Click = [this] { chosen.push_back("add"); };
+    repeat.Click = [this] {
+      repeat.setChecked(!repeat.Checked());
+      chosen.push_back("repeat");
+    };
+  }
+  Menu men{*this, "men", "men"};
+  Menu add_files{men, "add_files", "Add file(s) to playlist"};
+  Menu separator{men, "sep", "-"};
+  Menu repeat{men, "repeat", "Toggle repeat"};
+  std::vector<std::string> chosen;
+};
+
+TEST(PopupMenus, ChosenItemRunsBeforePopupMenuReturns) {
+  MenuForm form;
+  form.Show();
+  uiScript().push({"menu", {"Toggle repeat"}});
+  form.PopupMenu(form.men, 300, 300);
+  EXPECT_EQ(form.chosen, (std::vector<std::string>{"repeat"}));
+  EXPECT_TRUE(form.repeat.Checked());
+
+  uiScript().push({"menu", {"cancel"}});
+  form.PopupMenu(form.men, 300, 300);
+  EXPECT_EQ(form.chosen.size(), 1u);
+  EXPECT_EQ(form.findMenu("add_files"), &form.add_files);
+  EXPECT_EQ(form.men.findItem("Add file(s) to playlist"), &form.add_files);
+  EXPECT_EQ(uiScript().pending(), 0u);
+}
+
+}  // namespace
+}  // namespace kvn::forms
