@@ -39,6 +39,15 @@ HResult RenderEngine::connectFrontEnd() {
     MediaType groupType;
     if (failed(group->getMediaType(&groupType)))
       return kInvalidMediaType;
+    // Every source must be a media file that opens: a failure shows here, not while running.
+    for (const auto& track : group->tracks()) {
+      for (const auto& s : track->sources()) {
+        InputFile file;
+        const HResult opened = file.open(s->mediaName(), std::chrono::seconds(5));
+        if (failed(opened))
+          return opened;
+      }
+    }
     std::shared_ptr<TimelineSource> source;
     for (const auto& track : group->tracks()) {
       if (!track->sources().empty()) {
