@@ -110,6 +110,8 @@ void Form4::buildControls() {
   Label2->setGeometry(pixelRect(2085, 540, 645, 195));
   Label2->setAlignment(Qt::AlignCenter);
   Label2->setAutoFillBackground(true);
+  Label2->setMouseTracking(true);
+  Label2->installEventFilter(this);
   QFont timeFont("DejaVu Sans Condensed");
   timeFont.setPixelSize(10);
   timeFont.setBold(true);
@@ -201,7 +203,32 @@ void Form4::buildControls() {
   pictures_[3]->onMouseMove = [this](int, int, double, double) { Picture3_MouseMove(); };
   pictures_[4]->onMouseMove = [this](int, int, double, double) { Picture4_MouseMove(); };
   pictures_[6]->onMouseMove = [this](int, int, double, double) { Picture6_MouseMove(); };
-  pictures_[12]->onMouseMove = [this](int, int, double, double) { restore_hover_buttons(); };
+  pictures_[12]->onMouseDown = [this](int b, int s, double x, double y) {
+    Picture12_MouseDown(b, s, x, y);
+  };
+  pictures_[12]->onMouseMove = [this](int b, int s, double x, double y) {
+    Picture12_MouseMove(b, s, x, y);
+  };
+  pictures_[12]->onMouseUp = [this](int b, int s, double x, double y) {
+    Picture12_MouseUp(b, s, x, y);
+  };
+  pictures_[13]->onMouseDown = [this](int b, int s, double x, double y) {
+    Picture13_MouseDown(b, s, x, y);
+  };
+  pictures_[13]->onMouseUp = [this](int b, int s, double x, double y) {
+    Picture13_MouseUp(b, s, x, y);
+  };
+  for (int n : {17, 18}) {
+    pictures_[n]->onMouseDown = [this](int b, int s, double x, double y) {
+      Picture17_MouseDown(b, s, x, y);
+    };
+    pictures_[n]->onMouseMove = [this](int b, int s, double x, double y) {
+      Picture17_MouseMove(b, s, x, y);
+    };
+    pictures_[n]->onMouseUp = [this](int b, int s, double x, double y) {
+      Picture17_MouseUp(b, s, x, y);
+    };
+  }
   pictures_[13]->onMouseMove = [this](int b, int s, double x, double y) {
     Picture13_MouseMove(b, s, x, y);
   };
@@ -236,13 +263,21 @@ void Form4::buildControls() {
 
   men_.setObjectName("men");
   men_.setTitle("men");
-  for (const auto& [name, text] :
-       {std::pair{"add_files", "Add file(s) to playlist"},
-        std::pair{"clear_items", "Clear selected item(s)"},
-        std::pair{"clear_playlist", "Clear playlist"}, std::pair{"repeat", "Toggle repeat"}}) {
-    QAction* item = men_.addAction(text);
-    item->setObjectName(name);
+  const struct {
+    const char* name;
+    const char* text;
+    void (Form4::*handler)();
+  } items[] = {{"add_files", "Add file(s) to playlist", &Form4::add_files_Click},
+               {"clear_items", "Clear selected item(s)", &Form4::clear_items_Click},
+               {"clear_playlist", "Clear playlist", &Form4::clear_playlist_Click},
+               {"repeat", "Toggle repeat", &Form4::repeat_Click}};
+  for (const auto& item : items) {
+    QAction* action = men_.addAction(item.text);
+    action->setObjectName(item.name);
+    connect(action, &QAction::triggered, this,
+            [this, handler = item.handler] { (this->*handler)(); });
   }
+  connect(List1, &QListWidget::itemDoubleClicked, this, [this] { List1_DblClick(); });
 }
 
 // ---- load and unload ----
@@ -743,6 +778,24 @@ void Form4::applyKnobVolume() {
 void Form4::load_playlist() {}
 void Form4::save_playlist() {}
 void Form4::next_playlist_item() {}
+void Form4::add_files_Click() {}
+void Form4::clear_items_Click() {}
+void Form4::clear_playlist_Click() {}
+void Form4::repeat_Click() {}
+void Form4::List1_DblClick() {}
+void Form4::Picture12_MouseDown(int, int, double, double) {}
+void Form4::Picture12_MouseMove(int, int, double, double) {
+  restore_hover_buttons();
+}
+void Form4::Picture12_MouseUp(int, int, double, double) {}
+void Form4::Picture13_MouseDown(int, int, double, double) {}
+void Form4::Picture13_MouseUp(int, int, double, double) {}
+void Form4::Picture17_MouseDown(int, int, double, double) {}
+void Form4::Picture17_MouseMove(int, int, double, double) {}
+void Form4::Picture17_MouseUp(int, int, double, double) {}
+void Form4::Label2_MouseMove() {
+  restore_hover_buttons();
+}
 void Form4::Command1_Click() {
   if (road_) {
     road_->marking().Command1_Click();
@@ -760,6 +813,13 @@ void Form4::Text_LostFocus(int box) {
 }
 
 bool Form4::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == Label2) {
+    if (event->type() == QEvent::MouseButtonRelease) {
+      Label2_Click();
+    } else if (event->type() == QEvent::MouseMove) {
+      Label2_MouseMove();
+    }
+  }
   if (event->type() == QEvent::FocusOut) {
     for (int i = 0; i < 6; ++i) {
       if (watched == markFields[i]) {

@@ -114,6 +114,21 @@ class Form4 : public QWidget {
   void Timer2_Timer();
   void load_playlist();
   void save_playlist();
+  // Places of the playlist, slider and grip handlers; they do nothing yet.
+  void add_files_Click();
+  void clear_items_Click();
+  void clear_playlist_Click();
+  void repeat_Click();
+  void List1_DblClick();
+  void Picture12_MouseDown(int button, int shift, double x, double y);
+  void Picture12_MouseMove(int button, int shift, double x, double y);
+  void Picture12_MouseUp(int button, int shift, double x, double y);
+  void Picture13_MouseDown(int button, int shift, double x, double y);
+  void Picture13_MouseUp(int button, int shift, double x, double y);
+  void Picture17_MouseDown(int button, int shift, double x, double y);
+  void Picture17_MouseMove(int button, int shift, double x, double y);
+  void Picture17_MouseUp(int button, int shift, double x, double y);
+  void Label2_MouseMove();
 
   // State that tests and other windows read.
   const std::filesystem::path& programFolder() const { return setup_.programFolder; }
