@@ -187,14 +187,8 @@ HWND createDialog(HINSTANCE instance, const DialogTemplate& dialogTemplate, HWND
 
 INT_PTR runModal(HWND dialog) {
   WindowRecord* record = recordOf(dialog);
-  HWND owner = record->owner;
-  bool ownerWasEnabled = false;
-  if (WindowRecord* o = recordOf(owner); o != nullptr && !o->foreign && o->widget) {
-    ownerWasEnabled = o->widget->isEnabled();
-    if (ownerWasEnabled) {
-      EnableWindow(owner, FALSE);
-    }
-  }
+  // The dialog is application modal: the owner and every other window take no input while it
+  // shows (disabling the owner itself would disable the dialog, its child window, with it).
   if (!record->dialogEnded) {
     publishTopLevel(record);
     ShowWindow(dialog, SW_SHOW);
@@ -218,9 +212,6 @@ INT_PTR runModal(HWND dialog) {
   }
   record = recordOf(dialog);
   INT_PTR result = record != nullptr && record->dialogEnded ? record->dialogResult : 0;
-  if (ownerWasEnabled && IsWindow(owner)) {
-    EnableWindow(owner, TRUE);
-  }
   if (record != nullptr) {
     DestroyWindow(dialog);
   }

@@ -15,12 +15,12 @@
 // group (a group runs from a control with WS_GROUP to the next one).
 //
 // DialogBoxParam shows the dialog modally and runs its own loop (posted messages, timers and
-// sends keep arriving) until EndDialog; the owner, when it is a window of this process, is
-// disabled meanwhile. An owner in another process (found by FindWindow) is recorded as the
-// dialog's owner (GetWindow GW_OWNER); where the windowing system allows it the dialog stays
-// above that window. Called on another thread, the dialog runs on the GUI thread and the caller
-// waits for its result. -1 when the dialog cannot be made (unknown template, owner that is no
-// window). A dialog ended inside WM_INITDIALOG is never shown.
+// sends keep arriving) until EndDialog; meanwhile no other window of the process takes input
+// (the dialog is application modal), the owner included. An owner in another process (found by
+// FindWindow) is recorded as the dialog's owner (GetWindow GW_OWNER); where the windowing system
+// allows it the dialog stays above that window. Called on another thread, the dialog runs on the
+// GUI thread and the caller waits for its result. -1 when the dialog cannot be made (unknown
+// template, owner that is no window). A dialog ended inside WM_INITDIALOG is never shown.
 #include "platform/win32ui/resources.h"
 #include "platform/win32ui/types.h"
 

@@ -4,8 +4,8 @@
 // MessageBox shows a modal box with the text, the caption ("Error" when none is given), the
 // buttons and icon of `type` (MB_OK, MB_YESNO, ... | MB_ICONWARNING, ...) and answers the button
 // pressed (IDOK, IDYES, ...). Esc answers IDCANCEL when the box has a Cancel button, and IDOK
-// for a box with only OK. The owner, when it is a window of this process, is disabled while the
-// box shows; an owner of another process is recorded. Posted messages and sends keep being
+// for a box with only OK. While the box shows no other window of the process takes input; an
+// owner of another process is recorded. Posted messages and sends keep being
 // handled meanwhile. Called on another thread, the box shows on the GUI thread.
 //
 // SHBrowseForFolder shows the folder browser titled lpszTitle and answers the chosen folder as an
