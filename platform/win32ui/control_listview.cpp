@@ -214,6 +214,12 @@ class ListViewControl : public Control, public QObject {
       if (mouse->button() != Qt::LeftButton) {
         return false;
       }
+      bool release = event->type() == QEvent::MouseButtonRelease;
+      if (release && afterDoubleClick_) {
+        afterDoubleClick_ = false;  // the release that ends a double click is no click
+        return false;
+      }
+      afterDoubleClick_ = !release;
       QPoint at = mouse->position().toPoint();
       QModelIndex index = tree_->indexAt(at);
       NMITEMACTIVATE notice;
@@ -399,6 +405,7 @@ class ListViewControl : public Control, public QObject {
   QTreeWidget* tree_;
   int columns_ = 0;
   DWORD extendedStyle_ = 0;
+  bool afterDoubleClick_ = false;
 };
 
 }  // namespace

@@ -449,6 +449,9 @@ UINT GetDlgItemInt(HWND dialog, int id, BOOL* translated, BOOL isSigned) {
     }
     ++at;
   }
+  if (text.find_first_not_of(' ', at) != std::string::npos) {
+    return 0;  // something other than the number: not translated
+  }
   if (isSigned && !negative && value > 0x7FFFFFFFull) {
     return 0;
   }

@@ -94,6 +94,32 @@ DialogTemplate stepTemplate() {
   return t;
 }
 
+DialogTemplate pickerTemplate() {
+  DialogTemplate t;
+  t.title = "Korvane Wizard - Extract Audio Fragment (Step 2 of 2)";
+  t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
+  t.cx = 354;
+  t.cy = 202;
+  t.items = {
+      item(-1, WC_STATIC, "", SS_ETCHEDFRAME, 7, 4, 103, 173),
+      item(-1, WC_STATIC, "#208", SS_BITMAP | SS_CENTERIMAGE, 8, 5, 101, 171),
+      item(kCodecList, WC_LISTVIEW, "",
+           LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_NOSORTHEADER | WS_BORDER |
+               WS_TABSTOP,
+           117, 6, 232, 104),
+      item(-1, WC_BUTTON, "Audio Parameters", BS_GROUPBOX, 117, 116, 232, 56),
+      item(-1, WC_STATIC, "Choose audio parameters (Channels, Frequency, Bitrate):", SS_LEFT, 125,
+           130, 216, 8),
+      item(kFormatList, WC_COMBOBOX, "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 125, 144, 216,
+           80),
+      item(-1, WC_STATIC, "", SS_ETCHEDHORZ, 7, 180, 342, 1),
+      item(kBack, WC_BUTTON, "<- Back", BS_PUSHBUTTON | WS_TABSTOP, 190, 184, 50, 14),
+      item(IDOK, WC_BUTTON, "Extract", BS_DEFPUSHBUTTON | WS_TABSTOP, 241, 184, 50, 14),
+      item(IDCANCEL, WC_BUTTON, "Cancel", BS_PUSHBUTTON | WS_TABSTOP, 299, 184, 50, 14),
+  };
+  return t;
+}
+
 std::string itemText(HWND dialog, int id) {
   char buffer[256];
   GetDlgItemText(dialog, id, buffer, sizeof buffer);
@@ -120,6 +146,7 @@ const ResourceModule& stepResources() {
     ResourceModule m;
     m.name = "step dialog test";
     m.dialogs[kStepDialog] = stepTemplate();
+    m.dialogs[kPickerDialog] = pickerTemplate();
     m.bitmaps[kSidePicture] = sidePicture;
     m.icons[kProgramIcon] = programIcon;
     return m;
@@ -226,6 +253,86 @@ INT_PTR stepDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_DESTROY:
       KillTimer(dialog, kTickTimer);
       return TRUE;
+    default:
+      return FALSE;
+  }
+}
+
+INT_PTR pickerDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
+  auto* record = reinterpret_cast<PickerRecord*>(GetWindowLongPtr(dialog, GWLP_USERDATA));
+  if (msg == WM_INITDIALOG) {
+    record = reinterpret_cast<PickerRecord*>(lParam);
+    SetWindowLongPtr(dialog, GWLP_USERDATA, lParam);
+  }
+  if (record == nullptr) {
+    return FALSE;
+  }
+  record->seen.push_back({msg, wParam, lParam});
+  switch (msg) {
+    case WM_INITDIALOG: {
+      HWND list = GetDlgItem(dialog, kCodecList);
+      SendMessage(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
+      char header[] = "Audio Codecs (5 found)";
+      LVCOLUMN column;
+      column.mask = LVCF_TEXT | LVCF_WIDTH;
+      column.cx = 333;
+      column.pszText = header;
+      SendMessage(list, LVM_INSERTCOLUMN, 0, reinterpret_cast<LPARAM>(&column));
+      const char* codecs[] = {"UNCOMPRESSED", "PCM", "IMA ADPCM", "Microsoft ADPCM",
+                              "MPEG Layer-3"};
+      for (int row = 0; row < 5; ++row) {
+        LVITEM entry;
+        entry.mask = LVIF_TEXT | LVIF_PARAM;
+        entry.iItem = row;
+        entry.pszText = const_cast<char*>(codecs[row]);
+        entry.lParam = 100 + row;
+        SendMessage(list, LVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&entry));
+      }
+      LVITEM state;
+      state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+      state.state = LVIS_SELECTED | LVIS_FOCUSED;
+      SendMessage(list, LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&state));
+      SendMessage(list, LVM_ENSUREVISIBLE, 0, FALSE);
+      for (const char* format : {"Stereo - 44 kHz - 1411 kbps", "Stereo - 22 kHz - 705 kbps",
+                                 "Mono - 8 kHz - 64 kbps"}) {
+        SendDlgItemMessage(dialog, kFormatList, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(format));
+      }
+      SendDlgItemMessage(dialog, kFormatList, CB_SETCURSEL, 0, 0);
+      record->seen.clear();  // what follows comes from the user
+      record->notices.clear();
+      return TRUE;
+    }
+    case WM_NOTIFY: {
+      auto* header = reinterpret_cast<NMHDR*>(lParam);
+      if (header->idFrom != kCodecList) {
+        return FALSE;
+      }
+      record->notices.push_back(header->code);
+      if (header->code == NM_CLICK || header->code == NM_DBLCLK) {
+        record->clickedRows.push_back(reinterpret_cast<NMITEMACTIVATE*>(lParam)->iItem);
+      } else if (header->code == LVN_KEYDOWN) {
+        record->keys.push_back(reinterpret_cast<NMLVKEYDOWN*>(lParam)->wVKey);
+      }
+      return TRUE;
+    }
+    case WM_COMMAND:
+      if (LOWORD(wParam) == kFormatList && HIWORD(wParam) == CBN_SELCHANGE) {
+        ++record->formatChanges;
+        return TRUE;
+      }
+      if (LOWORD(wParam) == IDOK) {
+        record->chosenRow = static_cast<int>(SendDlgItemMessage(
+            dialog, kCodecList, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
+        record->format =
+            static_cast<int>(SendDlgItemMessage(dialog, kFormatList, CB_GETCURSEL, 0, 0));
+        EndDialog(dialog, IDOK);
+        return TRUE;
+      }
+      if (LOWORD(wParam) == IDCANCEL || LOWORD(wParam) == kBack) {
+        EndDialog(dialog, LOWORD(wParam));
+        return TRUE;
+      }
+      return FALSE;
     default:
       return FALSE;
   }

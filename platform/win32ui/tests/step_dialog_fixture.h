@@ -58,4 +58,23 @@ struct StepRecord {
 // ends with 1; Cancel ends with 2; the track bar writes its position into 219.
 INT_PTR stepDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam);
 
+// A codec picker of the writer's shape: report list 201, drop-down list 232, Back 226.
+inline constexpr int kPickerDialog = 219;
+inline constexpr int kCodecList = 201;
+inline constexpr int kFormatList = 232;
+inline constexpr int kBack = 226;
+
+struct PickerRecord {
+  std::vector<Seen> seen;
+  std::vector<UINT> notices;     // WM_NOTIFY codes from the list
+  std::vector<int> clickedRows;  // iItem of NM_CLICK / NM_DBLCLK
+  std::vector<WORD> keys;        // LVN_KEYDOWN keys
+  int chosenRow = -1;            // the focused row when accepted
+  int format = -1;               // the drop-down list's selection when accepted
+  int formatChanges = 0;         // CBN_SELCHANGE seen
+};
+
+// Fills the list (UNCOMPRESSED and four codecs, row 0 chosen) and the format list (row 0).
+INT_PTR pickerDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam);
+
 }  // namespace kvn::win32ui::test
