@@ -1,12 +1,35 @@
 #include "platform/forms/text_box.h"
 
 #include <QLineEdit>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QTextCursor>
 
 #include "platform/forms/detail/widgets.h"
 
 namespace kvn::forms {
+namespace {
+
+// A one-line box with a thin border of its own: the style's frame and margins would leave no
+// room for the text in the small boxes of the skinned windows (13 pixels high).
+class LineEditView : public detail::Hooked<QLineEdit> {
+ public:
+  using Hooked<QLineEdit>::Hooked;
+
+  bool bordered = true;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    QLineEdit::paintEvent(event);
+    if (bordered) {
+      QPainter painter(this);
+      painter.setPen(QColor(128, 128, 128));
+      painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+  }
+};
+
+}  // namespace
 
 TextBox::TextBox(Host host, std::string name, int index, Lines lines, int scrollBars)
     : Control(host, std::move(name), index) {
@@ -21,8 +44,9 @@ TextBox::TextBox(Host host, std::string name, int index, Lines lines, int scroll
     QObject::connect(multi_, &QPlainTextEdit::textChanged, multi_, [this] { changed(); });
     attach(multi_);
   } else {
-    line_ = new detail::Hooked<QLineEdit>(this, host.surface());
-    line_->setTextMargins(0, 0, 0, 0);
+    line_ = new LineEditView(this, host.surface());
+    line_->setFrame(false);
+    line_->setTextMargins(-1, 0, -1, 0);  // the line edit keeps 2 pixels a side of its own
     QObject::connect(line_, &QLineEdit::textChanged, line_, [this] { changed(); });
     attach(line_);
   }
@@ -52,6 +76,9 @@ void TextBox::setText(const std::string& text) {
     }
   } else {
     line_->setText(value);
+    if (!line_->hasFocus()) {
+      line_->setCursorPosition(0);  // show the start of the text, not its end
+    }
   }
 }
 
@@ -143,7 +170,8 @@ void TextBox::setAlignment(int alignment) {
 void TextBox::setBorderStyle(int style) {
   borderStyle_ = style;
   if (line_) {
-    line_->setFrame(style == 1);
+    static_cast<LineEditView*>(line_)->bordered = style == 1;
+    line_->update();
   } else {
     multi_->setFrameStyle(style == 1 ? (QFrame::StyledPanel | QFrame::Sunken) : QFrame::NoFrame);
   }

@@ -139,3 +139,75 @@ TEST(FormGeometry, ContainersCarryTheirControlsAndFormGeometryIsInTwips) {
 
 }  // namespace
 }  // namespace kvn::forms
+
+namespace kvn::forms {
+namespace {
+
+// The common controls at the small sizes the skinned control window and the dialogs use; the
+// picture is kept for people to look at (KVN_KEEP_PNG names a folder).
+class ShowcaseForm : public Form {
+ public:
+  ShowcaseForm() : Form("ShowcaseForm") {
+    setBorderStyle(vbBSNone);
+    setClientSize(5130, 2600);
+    setBackColor(RGB(247, 247, 247));
+    Label1.Move(120, 60, 2625, 195);
+    Label1.setCaption("Korvane");
+    Label1.setFont("Arial", 8.25, true);
+    Label1.setBackStyle(0);
+    for (int i = 0; i < 3; ++i) {
+      TextBox& box = Text1.Load(i);
+      box.Move(3240 + 310.0f * i, 150, 250, 195);
+      box.setText("00");
+      box.setFont("Arial", 8.25, true);
+    }
+    Command1.Move(3320, 370, 735, 210);
+    Command1.setCaption("Begin");
+    List1.Move(120, 960, 4935, 450);
+    List1.AddItem("first clip.avi");
+    List1.AddItem("second clip.avi");
+    List1.setListIndex(1);
+    Check1.Move(120, 1500, 2400, 255);
+    Check1.setCaption("Use logo on top");
+    Check1.setValue(vbChecked);
+    Option1.Move(2640, 1500, 1200, 255);
+    Option1.setCaption("BMP");
+    Option1.setValue(true);
+    Combo1.Move(120, 1860, 2400, 315);
+    Combo1.AddItem("Default");
+    Combo1.setListIndex(0);
+    Frame1.Move(2640, 1800, 2400, 700);
+    Frame1.setCaption("Output");
+    Line1.setPoints(120, 360, 2740, 360);
+    Line1.setBorderColor(RGB(224, 224, 224));
+  }
+
+  Label Label1{*this, "Label1"};
+  ControlArray<TextBox> Text1{*this, "Text1"};
+  CommandButton Command1{*this, "Command1"};
+  ListBox List1{*this, "List1"};
+  CheckBox Check1{*this, "Check1"};
+  OptionButton Option1{*this, "Option1"};
+  ComboBox Combo1{*this, "Combo1", -1, ComboBox::vbComboDropdownList};
+  Frame Frame1{*this, "Frame1"};
+  Line Line1{*this, "Line1"};
+};
+
+TEST(FormGeometry, CommonControlsRenderAtTheirPlaces) {
+  ShowcaseForm form;
+  form.Show();
+  const QImage image = renderForm(form);
+  EXPECT_EQ(image.size(), QSize(342, 173));
+  // The list's current row is highlighted inside the list's rectangle.
+  const QRect list = form.List1.widget()->geometry();
+  EXPECT_EQ(list, QRect(8, 64, 329, 30));
+  EXPECT_EQ(form.Text1(2).widget()->geometry(), QRect(257, 10, 17, 13));
+  if (const char* keep = std::getenv("KVN_KEEP_PNG")) {
+    renderFormToPng(form, std::string(keep) + "/showcase.png");
+    image.scaled(image.size() * 4)
+        .save(QString::fromStdString(std::string(keep) + "/showcase4.png"));
+  }
+}
+
+}  // namespace
+}  // namespace kvn::forms
