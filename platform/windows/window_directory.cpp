@@ -30,6 +30,7 @@ struct Entry {
   uint64_t order = 0;
   std::string className;
   std::string caption;
+  uint64_t nativeHandle = 0;
 };
 
 std::filesystem::path entriesFolder() {
@@ -58,7 +59,8 @@ void writeEntry(const Entry& entry) {
       .u64(entry.process.startTime)
       .u64(entry.order)
       .bytes(entry.className)
-      .bytes(entry.caption);
+      .bytes(entry.caption)
+      .u64(entry.nativeHandle);
   const auto folder = entriesFolder();
   const auto final = folder / entryFileName(entry.id);
   const auto temp = folder / ("." + entryFileName(entry.id) + ".tmp");
@@ -90,6 +92,7 @@ std::optional<Entry> readEntryFile(const std::filesystem::path& file) {
   entry.order = r.u64();
   entry.className = r.bytes();
   entry.caption = r.bytes();
+  entry.nativeHandle = r.u64();
   if (!r.ok())
     return std::nullopt;
   return entry;
@@ -304,6 +307,14 @@ void WindowRegistration::bringToTop() {
   state_->publish();
 }
 
+void WindowRegistration::setNativeHandle(uint64_t handle) {
+  {
+    std::lock_guard lock(state_->mutex);
+    state_->entry.nativeHandle = handle;
+  }
+  state_->publish();
+}
+
 WindowId findWindow(const char* className, const char* caption) {
   for (const auto& entry : liveEntries()) {
     if (className && entry.className != className)
@@ -371,6 +382,11 @@ std::optional<std::string> windowClassName(WindowId window) {
   if (!entry)
     return std::nullopt;
   return entry->className;
+}
+
+uint64_t windowNativeHandle(WindowId window) {
+  const auto entry = liveEntry(window);
+  return entry ? entry->nativeHandle : 0;
 }
 
 int32_t windowProcessId(WindowId window) {

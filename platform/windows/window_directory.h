@@ -50,6 +50,9 @@ class WindowRegistration {
   void setCaption(const std::string& caption);
   // Puts the window on top of the window order.
   void bringToTop();
+  // Publishes the windowing system's id of the window (an X11 window id; 0 for none), so that a
+  // dialog of another process can name it as its transient parent.
+  void setNativeHandle(uint64_t handle);
 
   struct State;
 
@@ -81,6 +84,8 @@ std::optional<std::string> windowCaption(WindowId window);
 bool setWindowCaption(WindowId window, const std::string& caption);
 // The class name of a live window; nothing when there is none.
 std::optional<std::string> windowClassName(WindowId window);
+// The native id the owner published (setNativeHandle); 0 when none or not live.
+uint64_t windowNativeHandle(WindowId window);
 // The process that owns the window; 0 when the window is not live.
 int32_t windowProcessId(WindowId window);
 // Whether the window is listed and its process is alive.

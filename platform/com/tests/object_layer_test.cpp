@@ -257,6 +257,41 @@ TEST(LocalServerTest, ServerKilledDuringACallFailsTheCallAtOnce) {
   EXPECT_EQ(getProperty(*object, test::Number, &value), kDisconnected);
 }
 
+TEST(LocalServerTest, CallsWaitForAModalLoopInsideACallWhileWindowsAreServed) {
+  registerPeer(PEER_SERVER_PROGRAM);
+  kvn::test::TempDir dir;
+  const auto marker = dir / "modal.txt";
+  setenv(test::kHangMarkerVariable, marker.c_str(), 1);
+  DispatchPtr object;
+  ASSERT_EQ(createObject(test::kPeerProgId, &object), kOk);
+  unsetenv(test::kHangMarkerVariable);
+  const int32_t pid = serverPid(*object);
+
+  HResult modalResult = kFail;
+  std::thread modal([&] { modalResult = callMethod(*object, test::Modal); });
+  for (int i = 0; i < 3000 && kvn::test::readFile(marker).empty(); ++i) {
+    std::this_thread::sleep_for(10ms);
+  }
+  HResult putResult = kFail;
+  std::thread put([&] { putResult = putProperty(*object, test::Number, Variant::fromInt32(5)); });
+  // Give the put time to arrive; it must still be held back when the modal loop ends, so the
+  // helper's window answers the number from before the put.
+  std::this_thread::sleep_for(300ms);
+  const auto window = windows::findWindow(test::kPeerWindowClass, nullptr);
+  EXPECT_FALSE(window.isNull());
+  if (window.isNull())
+    endServer(pid);  // lets the waiting calls end
+  EXPECT_EQ(windows::sendMessage(window, test::kEndModal, 0, 0), 0);
+  modal.join();
+  put.join();
+  EXPECT_EQ(modalResult, kOk);
+  EXPECT_EQ(putResult, kOk);
+  Variant value;
+  EXPECT_EQ(getProperty(*object, test::Number, &value), kOk);
+  EXPECT_EQ(value.toInt32(), 5);
+  endServer(pid);
+}
+
 TEST(LocalServerTest, ServerReachesTheCallersWindowDuringACall) {
   registerPeer(PEER_SERVER_PROGRAM);
   windows::WindowRegistration window(test::kClientWindowClass, "",

@@ -8,6 +8,7 @@
 #include <sys/prctl.h>
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <fstream>
 #include <thread>
 
@@ -17,9 +18,19 @@
 
 namespace kvn::com::test {
 
+// The helper's latest object and its running modal loop (GUI thread only).
+class PeerObject;
+PeerObject* latestObject = nullptr;
+QEventLoop* modalLoop = nullptr;
+
 class PeerObject : public TableDispatch {
  public:
-  PeerObject() : TableDispatch(kPeerMembers) {}
+  PeerObject() : TableDispatch(kPeerMembers) { latestObject = this; }
+  ~PeerObject() override {
+    if (latestObject == this)
+      latestObject = nullptr;
+  }
+  int32_t number() const { return number_; }
 
  protected:
   HResult invokeMember(const Member& member, DispatchKind kind, std::vector<Variant>& args,
@@ -48,6 +59,16 @@ class PeerObject : public TableDispatch {
         for (;;)
           std::this_thread::sleep_for(std::chrono::seconds(1));
       }
+      case Modal: {
+        // Like a modal dialog inside a call: other calls must wait for its end.
+        QEventLoop loop;
+        modalLoop = &loop;
+        if (const char* marker = getenv(kHangMarkerVariable))
+          std::ofstream(marker) << "modal";
+        loop.exec();
+        modalLoop = nullptr;
+        return kOk;
+      }
       case AskWindow: {
         const auto window = windows::findWindow(kClientWindowClass, nullptr);
         const auto answer = windows::sendMessage(
@@ -74,5 +95,14 @@ int main(int argc, char** argv) {
       Guid::fromText(test::kPeerClsid),
       []() -> DispatchPtr { return std::make_shared<test::PeerObject>(); },
       ClassScope::localServer);
+  kvn::windows::WindowRegistration window(
+      test::kPeerWindowClass, "", [](uint32_t msg, uintptr_t, intptr_t) -> intptr_t {
+        if (msg != test::kEndModal)
+          return -1;
+        const intptr_t number = test::latestObject ? test::latestObject->number() : -1;
+        if (test::modalLoop)
+          test::modalLoop->quit();
+        return number;
+      });
   return app.exec();
 }

@@ -60,6 +60,9 @@ TEST(WindowDirectoryTest, CaptionChangesAndRemovalAreSeen) {
     EXPECT_TRUE(isWindow(id));
     EXPECT_EQ(windowProcessId(id), static_cast<int32_t>(getpid()));
     EXPECT_EQ(windowClassName(id), "KvnTestForm");
+    EXPECT_EQ(windowNativeHandle(id), 0u);
+    window.setNativeHandle(0x3a00007);
+    EXPECT_EQ(windowNativeHandle(id), 0x3a00007u);
     window.setCaption("50 % copied");
     EXPECT_EQ(windowCaption(id), "50 % copied");
     EXPECT_TRUE(findWindow("KvnTestForm", "0 % copied").isNull());

@@ -9,6 +9,7 @@
 #include <set>
 #include <thread>
 
+#include "interfaces/player_registration.h"
 #include "interfaces/smjs.h"
 #include "platform/com/activation.h"
 #include "platform/registry/registry.h"
@@ -195,6 +196,22 @@ TEST(StrandmillRegistrationTest, UnregServerRemovesThePlayersClassesByTheLengthR
   EXPECT_TRUE(keyExists("CLSID\\{00000000-1111-2222-3333-444444444444}"));
   EXPECT_TRUE(keyExists("CLSID"));
   EXPECT_TRUE(keyExists("TypeLib"));
+}
+
+TEST(StrandmillRegistrationTest, UnregServerRemovesWhatThePlayerRegistersAtStart) {
+  const auto before = classesRoot();
+  ASSERT_EQ(com::registerScript(interfaces::playerRegistration("/opt/korvane/korvane")), 0u);
+  EXPECT_TRUE(com::isClassRegistered("KVN.CWizard"));
+  EXPECT_TRUE(com::isClassRegistered("KVN.MainApp"));
+  ASSERT_EQ(runStrandmill({"-unregserver"}), 0);
+  EXPECT_FALSE(com::isClassRegistered("KVN.CWizard"));
+  // Only the interface entries stay: the writer's removal knows classes and the library.
+  std::set<std::string> left;
+  for (const auto& line : added(before, classesRoot())) {
+    if (line.rfind("Interface", 0) != 0 && line != "AppID")
+      left.insert(line);
+  }
+  EXPECT_EQ(left, std::set<std::string>{});
 }
 
 TEST(StrandmillRegistrationTest, PlayerClsidThatIsNoGuidLeavesClassAndLibraryKeysAlone) {
