@@ -1,0 +1,116 @@
+#include "uninstaller/remove/pending_file_operations.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include "platform/registry/registry.h"
+#include "platform/system/files.h"
+
+namespace kvn::uninstaller {
+namespace {
+
+std::string Encode(const std::vector<PendingFileOperation>& records) {
+  std::string bytes;
+  for (const auto& record : records) {
+    bytes.append(record.source).push_back('\0');
+    bytes.append(record.destination).push_back('\0');
+  }
+  return bytes;
+}
+
+// The records of a list file; a torn last record (a write cut short) is left out.
+std::vector<PendingFileOperation> ReadRecords(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<PendingFileOperation> records;
+  std::size_t at = 0;
+  while (at < bytes.size()) {
+    const std::size_t sourceEnd = bytes.find('\0', at);
+    const std::size_t destinationEnd =
+        sourceEnd == std::string::npos ? sourceEnd : bytes.find('\0', sourceEnd + 1);
+    if (destinationEnd == std::string::npos) {
+      break;
+    }
+    records.push_back({bytes.substr(at, sourceEnd - at),
+                       bytes.substr(sourceEnd + 1, destinationEnd - sourceEnd - 1)});
+    at = destinationEnd + 1;
+  }
+  return records;
+}
+
+bool Carry(const PendingFileOperation& record) {
+  namespace sys = kvn::system;
+  if (!record.destination.empty()) {
+    return sys::moveFile(record.source, record.destination,
+                         sys::kMoveCopyAllowed | sys::kMoveReplaceExisting) == sys::kErrorSuccess;
+  }
+  if (!sys::fileExists(record.source)) {
+    return true;  // already gone
+  }
+  if (sys::folderExists(record.source)) {
+    return sys::removeFolder(record.source) == sys::kErrorSuccess;
+  }
+  return sys::deleteFile(record.source) == sys::kErrorSuccess;
+}
+
+}  // namespace
+
+std::filesystem::path PendingOperationsFile() {
+  if (const char* file = std::getenv("KORVANE_PENDING_OPERATIONS"); file && *file) {
+    return file;
+  }
+  return kvn::registry::storePath().parent_path() / "pending-file-operations";
+}
+
+bool AddPendingFileOperation(const std::string& source, const std::string& destination) {
+  if (source.empty() || source.find('\0') != std::string::npos ||
+      destination.find('\0') != std::string::npos) {
+    return false;
+  }
+  const std::filesystem::path file = PendingOperationsFile();
+  std::error_code error;
+  std::filesystem::create_directories(file.parent_path(), error);
+  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    return false;
+  }
+  const std::string record = Encode({{source, destination}});
+  ssize_t written = -1;
+  do {
+    written = ::write(fd, record.data(), record.size());
+  } while (written < 0 && errno == EINTR);
+  const bool closed = ::close(fd) == 0;
+  return closed && written == static_cast<ssize_t>(record.size());
+}
+
+std::vector<PendingFileOperation> ReadPendingFileOperations() {
+  return ReadRecords(PendingOperationsFile());
+}
+
+int CompletePendingFileOperations() {
+  const std::filesystem::path file = PendingOperationsFile();
+  // Take the list first, so that records added meanwhile go to a fresh list.
+  const std::filesystem::path taken = file.string() + ".taking";
+  if (::rename(file.c_str(), taken.c_str()) != 0) {
+    return 0;
+  }
+  int done = 0;
+  for (const auto& record : ReadRecords(taken)) {
+    if (Carry(record)) {
+      ++done;
+    } else {
+      AddPendingFileOperation(record.source, record.destination);
+    }
+  }
+  std::error_code error;
+  std::filesystem::remove(taken, error);
+  return done;
+}
+
+}  // namespace kvn::uninstaller

@@ -1,0 +1,80 @@
+#include "uninstaller/remove/reg_entry.h"
+
+#include "platform/system/text.h"
+
+namespace kvn::uninstaller {
+namespace {
+
+namespace reg = kvn::registry;
+
+constexpr std::size_t kMaxKeyPart = 259;
+
+std::optional<reg::Root> RootOf(const std::string& text) {
+  if (text == "HKCR") {
+    return reg::Root::ClassesRoot;
+  }
+  if (text == "HKCU") {
+    return reg::Root::CurrentUser;
+  }
+  if (text == "HKLM") {
+    return reg::Root::LocalMachine;
+  }
+  if (text == "HKU") {
+    return reg::Root::Users;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+void SplitKeyPath(const std::string& path, std::string& parent, std::string& last) {
+  const std::size_t at = path.rfind('\\');
+  if (at == std::string::npos) {
+    parent.clear();
+    last = path;
+    return;
+  }
+  parent = path.substr(0, at);
+  last = path.substr(at + 1);
+}
+
+std::optional<reg::Root> RegEntry::Accept(const std::string& rootText,
+                                          const std::string& keyPath) const {
+  const auto root = RootOf(rootText);
+  if (!root) {
+    return std::nullopt;
+  }
+  std::string parent, last;
+  SplitKeyPath(keyPath, parent, last);
+  if (parent.size() > kMaxKeyPart || last.size() > kMaxKeyPart) {
+    return std::nullopt;
+  }
+  if ((parent.empty() && rootText != "HKCR") || kvn::system::equalsIgnoringCase(last, "SOFTWARE")) {
+    return std::nullopt;
+  }
+  return root;
+}
+
+void RegEntry::DeleteKey(const std::string& line) {
+  std::string rootText, keyPath;
+  fields_.First(line, rootText);
+  fields_.Next(keyPath);
+  if (const auto root = Accept(rootText, keyPath)) {
+    reg::deleteKey(*root, keyPath);
+  }
+}
+
+void RegEntry::DeleteValue(const std::string& line) {
+  std::string rootText, keyPath, valueName;
+  fields_.First(line, rootText);
+  fields_.Next(keyPath);
+  fields_.Next(valueName);
+  if (const auto root = Accept(rootText, keyPath)) {
+    reg::Key key;
+    if (reg::openKey(*root, keyPath, key, reg::kKeyWrite) == kvn::system::kErrorSuccess) {
+      key.deleteValue(valueName);
+    }
+  }
+}
+
+}  // namespace kvn::uninstaller
