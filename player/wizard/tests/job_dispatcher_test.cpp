@@ -246,6 +246,27 @@ TEST_F(JobDispatcherTest, RequestsOfOneTickRunInPollOrderEachWithItsOwnWriter) {
   EXPECT_TRUE(record.calls.empty());
 }
 
+TEST_F(JobDispatcherTest, ATickDuringAJobStartsNoJobInsideIt) {
+  serveWriter();
+  mark("a", 60, 90);
+  // While the video job's writer runs, the user asks for an image and a timer tick arrives
+  // (a message box or a nested wait can let one through).
+  record.duringRip = [&] {
+    record.duringRip = nullptr;
+    form().Command3->click();
+    road->Timer1_Timer();
+  };
+  form().Command1->click();
+  road->Timer1_Timer();
+  EXPECT_EQ(
+      callsFrom("dxRip"),
+      (std::vector<std::string>{
+          "dxRip", "GetID", "action=1", "StatusFilePath=" + dir.path().string() + "/status.txt",
+          "FlagFilePath=" + dir.path().string() + "/flag.txt", "FilePath=/media/a.avi",
+          "PosBegin=90", "PosEnd=90", "dxRip", "GetID"}))
+      << "the image job runs after the video job, in the same tick";
+}
+
 TEST_F(JobDispatcherTest, NoPollingBeforeTheFirstFragment) {
   serveWriter();
   host->variables().go_smjs_video = true;

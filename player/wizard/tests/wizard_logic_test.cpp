@@ -72,6 +72,15 @@ TEST(FragmentList, RemovalsKeepTheOrderOfTheOthers) {
   }
 }
 
+TEST(FragmentList, StopsAtTheWizardsRowLimit) {
+  FragmentList list;
+  for (int i = 0; i < FragmentList::kMaxFragments; ++i) {
+    ASSERT_TRUE(list.append(Fragment{}));
+  }
+  EXPECT_FALSE(list.append(fragmentNamed("one too many")));
+  EXPECT_EQ(list.fragment_count(), FragmentList::kMaxFragments);
+}
+
 TEST(FragmentList, KeepsMarksPastSixteenBits) {
   FragmentList list;
   Fragment f = fragmentNamed("long");

@@ -220,6 +220,16 @@ TEST_F(WizardWindowTest, ClosedWindowComesBackEmptyWithItsVariables) {
   EXPECT_EQ(wizard->Get_MediaNum(), 1);
 }
 
+TEST_F(WizardWindowTest, ARowPastTheCounterLimitFailsAndChangesNothing) {
+  addRow("a", "r");
+  host->variables().MediaNum = 32767;
+  wizard->update_numbers("00:00:01 - 00:00:02");
+  wizard->set_filepath("b");
+  EXPECT_TRUE(com::failed(wizard->lastResult()));
+  EXPECT_EQ(form().List1->count(), 1);
+  EXPECT_EQ(wizard->Get_MediaNum(), 32767);
+}
+
 TEST_F(WizardWindowTest, OtherMembers) {
   std::vector<com::Variant> none;
   com::Variant result = com::Variant::fromInt32(5);
