@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -214,7 +215,28 @@ class Endpoint {
     wakeFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   }
 
+  // Removes the sockets that ended processes left behind (a process killed cannot remove its
+  // own).
+  static void removeStaleSockets() {
+    std::error_code ec;
+    for (const auto& item : std::filesystem::directory_iterator(runtimeFolder(), ec)) {
+      if (item.path().extension() != ".sock")
+        continue;
+      int32_t pid = 0;
+      try {
+        pid = std::stoi(item.path().stem().string());
+      } catch (...) {
+        continue;
+      }
+      if (pid > 0 && !processAddress(pid)) {
+        std::error_code removeError;
+        std::filesystem::remove(item.path(), removeError);
+      }
+    }
+  }
+
   void listen() {
+    removeStaleSockets();
     const auto path = socketPath(thisProcess().processId);
     sockaddr_un address;
     if (!fillAddress(path, address))
