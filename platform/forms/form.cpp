@@ -373,6 +373,11 @@ void Form::setIcon(const QIcon& icon) {
   window_->setWindowIcon(icon);
 }
 
+void Form::setOLEDropMode(int mode) {
+  oleDropMode_ = mode;
+  window_->setAcceptDrops(mode == 1);
+}
+
 void Form::setMousePointer(int pointer) {
   mousePointer_ = pointer;
   if (pointer == 0) {

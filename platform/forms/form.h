@@ -161,7 +161,7 @@ class Form : public detail::EventSink {
   int MousePointer() const { return mousePointer_; }
   void setMousePointer(int pointer);
   int OLEDropMode() const { return oleDropMode_; }
-  void setOLEDropMode(int mode) { oleDropMode_ = mode; }
+  void setOLEDropMode(int mode);
   int StartUpPosition() const { return startUpPosition_; }
   void setStartUpPosition(int position) { startUpPosition_ = position; }
   int WindowState() const;
