@@ -234,6 +234,8 @@ std::string joined(const Fields& action) {
   return text;
 }
 
+std::optional<Visit> takeVisit(const std::string& title);
+
 void runVisit(HWND dialog, const Visit& visit) {
   for (const Fields& action : visit.actions) {
     if (!IsWindow(dialog)) {
@@ -246,6 +248,25 @@ void runVisit(HWND dialog, const Visit& visit) {
                    visit.title.c_str());
     }
   }
+  // Still open (a message box came between): the next visit of this dialog goes on with it.
+  if (IsWindow(dialog) && IsWindowVisible(dialog)) {
+    if (std::optional<Visit> next = takeVisit(visit.title)) {
+      QTimer::singleShot(0, [dialog, run = *next] { runVisit(dialog, run); });
+    }
+  }
+}
+
+std::optional<Visit> takeVisit(const std::string& title) {
+  AutomationState& s = state();
+  std::lock_guard guard(s.lock);
+  for (auto it = s.visits.begin(); it != s.visits.end(); ++it) {
+    if (it->title == title) {
+      Visit visit = std::move(*it);
+      s.visits.erase(it);
+      return visit;
+    }
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -255,21 +276,16 @@ namespace detail {
 void modalStarted(HWND dialog) {
   AutomationState& s = state();
   std::function<void(HWND)> hook;
-  std::optional<Visit> visit;
   {
     std::lock_guard guard(s.lock);
     hook = s.hook;
     if (!hook) {
       loadEnvironmentOnce(s);
-      std::string title = WindowText(dialog);
-      for (auto it = s.visits.begin(); it != s.visits.end(); ++it) {
-        if (it->title == title) {
-          visit = std::move(*it);
-          s.visits.erase(it);
-          break;
-        }
-      }
     }
+  }
+  std::optional<Visit> visit;
+  if (!hook) {
+    visit = takeVisit(WindowText(dialog));
   }
   if (hook) {
     QTimer::singleShot(0, [hook, dialog] {
