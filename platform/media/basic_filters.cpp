@@ -116,29 +116,11 @@ HResult ColourSpaceFilter::receive(Pin&, const Sample& sample) {
   MediaType out;
   if (failed(pinAt(1).connectionMediaType(&out)))
     return kOk;
-  const AVPixelFormat target = pixelFormatOf(out);
-  const AVFrame* in = sample.frame;
-  if (in->format == target)
-    return deliver(pinAt(1), sample);
-  if (!converted_) {
-    converted_ = makeFrame();
-    converted_->format = target;
-    converted_->width = in->width;
-    converted_->height = in->height;
-    if (av_frame_get_buffer(converted_.get(), 0) < 0)
-      return kOutOfMemory;
-    scaler_.reset(sws_getContext(in->width, in->height, static_cast<AVPixelFormat>(in->format),
-                                 in->width, in->height, target, SWS_POINT, nullptr, nullptr,
-                                 nullptr));
-    if (!scaler_)
-      return kInvalidMediaType;
-  }
-  if (av_frame_make_writable(converted_.get()) < 0)
-    return kOutOfMemory;
-  sws_scale(scaler_.get(), in->data, in->linesize, 0, in->height, converted_->data,
-            converted_->linesize);
+  const AVFrame* converted = frameInFormat(sample.frame, pixelFormatOf(out), scaler_, converted_);
+  if (!converted)
+    return kInvalidMediaType;
   Sample next = sample;
-  next.frame = converted_.get();
+  next.frame = converted;
   return deliver(pinAt(1), next);
 }
 
@@ -201,8 +183,14 @@ HResult SampleGrabberFilter::receive(Pin& input, const Sample& sample) {
     std::lock_guard lock(mutex_);
     if (oneShot_ && kept_)
       return kOk;
-    if (buffer_ && sample.frame) {
-      const AVFrame* f = sample.frame;
+    if (buffer_ && sample.frame && sample.frame->width > 0) {
+      MediaType type;
+      pinAt(0).connectionMediaType(&type);
+      const AVPixelFormat wanted = pixelFormatOf(type);
+      const AVFrame* f = frameInFormat(
+          sample.frame, wanted == AV_PIX_FMT_NONE ? AV_PIX_FMT_BGRA : wanted, scaler_, converted_);
+      if (!f)
+        return kInvalidMediaType;
       if (f->format == AV_PIX_FMT_BGR24 || f->format == AV_PIX_FMT_BGRA) {
         // A bitmap's rows: bottom-up, each padded to 4 bytes.
         const int bytesPerPixel = f->format == AV_PIX_FMT_BGR24 ? 3 : 4;
@@ -213,10 +201,12 @@ HResult SampleGrabberFilter::receive(Pin& input, const Sample& sample) {
           std::memcpy(last_.data() + static_cast<size_t>(f->height - 1 - y) * stride,
                       f->data[0] + static_cast<ptrdiff_t>(y) * f->linesize[0], row);
         }
-      } else if (f->nb_samples > 0) {
-        const size_t n = static_cast<size_t>(f->nb_samples) * f->ch_layout.nb_channels * 2;
-        last_.assign(f->data[0], f->data[0] + n);
       }
+      kept_ = true;
+    } else if (buffer_ && sample.frame && sample.frame->nb_samples > 0) {
+      const AVFrame* f = sample.frame;
+      const size_t n = static_cast<size_t>(f->nb_samples) * f->ch_layout.nb_channels * 2;
+      last_.assign(f->data[0], f->data[0] + n);
       kept_ = true;
     } else if (buffer_ && sample.packet) {
       last_.assign(sample.packet->data, sample.packet->data + sample.packet->size);

@@ -90,6 +90,8 @@ class SampleGrabberFilter : public PassThroughFilter, public SampleGrabberContro
   bool oneShot_ = false;
   bool kept_ = false;
   std::vector<uint8_t> last_;
+  SwsPtr scaler_;
+  FramePtr converted_;
 };
 
 }  // namespace kvn::media

@@ -126,7 +126,9 @@ HResult VideoEncoder::open(const VideoCodecEntry& entry, int width, int height,
   c->max_b_frames = 0;
   c->gop_size = std::max(1, keyFrames);
   c->codec_tag = entry.fourCc;
-  c->thread_count = entry.encoder == "libx264" || entry.encoder == "huffyuv" ? 0 : 1;
+  // Threads pay off for large pictures; small ones encode faster on one.
+  const bool large = width * height >= 300'000;
+  c->thread_count = entry.encoder == "libx264" || entry.encoder == "huffyuv" || large ? 0 : 1;
   quality = std::clamp(quality, 0.0, 1.0);
   AVDictionary* options = nullptr;
   if (entry.encoder == "libx264") {
@@ -178,22 +180,31 @@ HResult VideoEncoder::encode(const AVFrame* frame, int64_t index, const PacketSi
     avcodec_send_frame(context_.get(), nullptr);
     return drain(sink);
   }
-  if (!scaler_ || input_ != frame->format) {
-    input_ = static_cast<AVPixelFormat>(frame->format);
-    scaler_.reset(sws_getContext(frame->width, frame->height, input_, context_->width,
-                                 context_->height, context_->pix_fmt, SWS_BICUBIC, nullptr, nullptr,
-                                 nullptr));
+  AVFrame* picture = picture_.get();
+  FramePtr same;
+  if (frame->format == context_->pix_fmt && frame->width == context_->width &&
+      frame->height == context_->height) {
+    same.reset(av_frame_clone(frame));  // already the encoder's layout: no copy
+    if (!same)
+      return kOutOfMemory;
+    picture = same.get();
+  } else {
+    scaler_.reset(sws_getCachedContext(scaler_.release(), frame->width, frame->height,
+                                       static_cast<AVPixelFormat>(frame->format), context_->width,
+                                       context_->height, context_->pix_fmt, SWS_BICUBIC, nullptr,
+                                       nullptr, nullptr));
     if (!scaler_)
       return kEncodeFailed;
+    if (av_frame_make_writable(picture_.get()) < 0)
+      return kOutOfMemory;
+    sws_scale(scaler_.get(), frame->data, frame->linesize, 0, frame->height, picture_->data,
+              picture_->linesize);
   }
-  if (av_frame_make_writable(picture_.get()) < 0)
-    return kOutOfMemory;
-  sws_scale(scaler_.get(), frame->data, frame->linesize, 0, frame->height, picture_->data,
-            picture_->linesize);
-  picture_->pts = index;
+  picture->pts = index;
+  picture->pict_type = AV_PICTURE_TYPE_NONE;
   if (qscale_ > 0)
-    picture_->quality = qscale_ * FF_QP2LAMBDA;
-  if (avcodec_send_frame(context_.get(), picture_.get()) < 0)
+    picture->quality = qscale_ * FF_QP2LAMBDA;
+  if (avcodec_send_frame(context_.get(), picture) < 0)
     return kEncodeFailed;
   return drain(sink);
 }

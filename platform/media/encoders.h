@@ -41,8 +41,8 @@ class VideoEncoder {
   // quality 0..1 (1 = best); keyFrames: a key frame every that many frames.
   HResult open(const VideoCodecEntry& entry, int width, int height, AVRational frameRate,
                double quality, int keyFrames);
-  // Encodes a BGRA or BGR24 frame as output frame number `index`; null flushes. Packets carry
-  // times in 1/frameRate units.
+  // Encodes a frame of any picture layout as output frame number `index`; null flushes. Packets
+  // carry times in 1/frameRate units.
   HResult encode(const AVFrame* frame, int64_t index, const PacketSink& sink);
   AVCodecContext* context() const { return context_.get(); }
 
@@ -51,7 +51,6 @@ class VideoEncoder {
   CodecContextPtr context_;
   SwsPtr scaler_;
   FramePtr picture_;
-  AVPixelFormat input_ = AV_PIX_FMT_NONE;
   int qscale_ = 0;
 };
 

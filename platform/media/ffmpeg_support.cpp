@@ -93,6 +93,29 @@ std::pair<int, int> frameSizeOf(const MediaType& type) {
   return {std::abs(info->bitmap.width), std::abs(info->bitmap.height)};
 }
 
+const AVFrame* frameInFormat(const AVFrame* frame, AVPixelFormat format, SwsPtr& scaler,
+                             FramePtr& converted) {
+  if (frame->format == format)
+    return frame;
+  if (!converted || converted->width != frame->width || converted->height != frame->height ||
+      converted->format != format) {
+    converted = makeFrame();
+    converted->format = format;
+    converted->width = frame->width;
+    converted->height = frame->height;
+    if (av_frame_get_buffer(converted.get(), 0) < 0)
+      return nullptr;
+  }
+  scaler.reset(sws_getCachedContext(scaler.release(), frame->width, frame->height,
+                                    static_cast<AVPixelFormat>(frame->format), frame->width,
+                                    frame->height, format, SWS_POINT, nullptr, nullptr, nullptr));
+  if (!scaler || av_frame_make_writable(converted.get()) < 0)
+    return nullptr;
+  sws_scale(scaler.get(), frame->data, frame->linesize, 0, frame->height, converted->data,
+            converted->linesize);
+  return converted.get();
+}
+
 uint32_t riffTag(const AVCodecTag* table, AVCodecID id) {
   const AVCodecTag* tables[] = {table, nullptr};
   return av_codec_get_tag(tables, id);

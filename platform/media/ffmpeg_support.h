@@ -115,6 +115,11 @@ uint32_t riffTag(const AVCodecTag* table, AVCodecID id);
 // the decoder report it).
 MediaType mediaTypeOfStream(const AVStream* stream);
 
+// `frame` in `format` at the same size: the frame itself when it already is, else converted
+// into `converted` (kept between calls with `scaler`). Null when it cannot be converted.
+const AVFrame* frameInFormat(const AVFrame* frame, AVPixelFormat format, SwsPtr& scaler,
+                             FramePtr& converted);
+
 // Quiets FFmpeg's log output once per process.
 void quietFfmpegLog();
 

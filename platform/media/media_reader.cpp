@@ -43,7 +43,8 @@ HResult MediaReader::openDecoder() {
   if (avcodec_parameters_to_context(decoder_.get(), stream_->codecpar) < 0)
     return kDecodeFailed;
   decoder_->pkt_timebase = stream_->time_base;
-  decoder_->thread_count = 1;
+  // Pictures decode on the codec's own threads; sound on this one.
+  decoder_->thread_count = stream_->codecpar->codec_type == AVMEDIA_TYPE_VIDEO ? 0 : 1;
   if (avcodec_open2(decoder_.get(), codec, nullptr) < 0) {
     decoder_.reset();
     return kDecodeFailed;

@@ -66,7 +66,7 @@ HResult MuxerCore::open(const char* format, const std::string& path,
       finish();
       return kInvalidMediaType;
     }
-    streams_.push_back(s);
+    streams_.push_back(std::move(s));
   }
   if (avio_open(&output_->pb, path.c_str(), AVIO_FLAG_WRITE) < 0) {
     avformat_free_context(output_);
@@ -105,7 +105,11 @@ HResult MuxerCore::write(size_t index, const Sample& sample) {
     if (packet->dts != AV_NOPTS_VALUE)
       packet->dts -= s.offset;
   } else if (sample.frame && s.type.isVideo()) {
-    const AVFrame* f = sample.frame;
+    const AVFrame* f =
+        frameInFormat(sample.frame, s.bytesPerSample == 3 ? AV_PIX_FMT_BGR24 : AV_PIX_FMT_BGRA,
+                      s.scaler, s.converted);
+    if (!f)
+      return kInvalidMediaType;
     const int row = f->width * s.bytesPerSample;
     const int stride = (row + 3) & ~3;
     if (av_new_packet(packet.get(), stride * f->height) < 0)

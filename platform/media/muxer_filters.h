@@ -29,6 +29,8 @@ class MuxerCore {
     int64_t offset = AV_NOPTS_VALUE;  // first timestamp of a copied stream
     int64_t samplesWritten = 0;
     int bytesPerSample = 0;
+    SwsPtr scaler;
+    FramePtr converted;
   };
   AVFormatContext* output_ = nullptr;
   std::vector<Stream> streams_;

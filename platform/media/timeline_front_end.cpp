@@ -9,7 +9,7 @@
 namespace kvn::media {
 namespace {
 
-constexpr int kAudioChunk = 1024;
+constexpr int kAudioChunk = 4096;
 
 // The media time shown at timeline time t by a source.
 int64_t mediaTimeAt(const TimelineSource& s, int64_t t) {
@@ -32,6 +32,15 @@ class VideoCursor {
   // The source's picture at timeline time t, laid into a frame of the group's size; null when
   // the file gives no picture.
   const AVFrame* pictureAt(int64_t t) {
+    if (!decodedAt(t))
+      return nullptr;
+    if (current_.get() != laidOut_)
+      layOut();
+    return picture_.get();
+  }
+
+  // The decoded picture shown at timeline time t, as the decoder gave it.
+  const AVFrame* decodedAt(int64_t t) {
     if (!opened_) {
       opened_ = true;
       if (failed(reader_.open(source_->mediaName(), AVMEDIA_TYPE_VIDEO, abort_)))
@@ -50,11 +59,13 @@ class VideoCursor {
       current_ = std::move(next_);
       advance();
     }
-    if (!current_)
-      return nullptr;
-    if (current_.get() != laidOut_)
-      layOut();
-    return picture_.get();
+    return current_.get();
+  }
+
+  // Whether the decoded picture can go out as it is: stretched to a frame of its own size.
+  bool fillsFrameUnchanged() const {
+    return current_ && source_->stretchMode() == StretchMode::Stretch &&
+           current_->width == width_ && current_->height == height_;
   }
 
  private:
@@ -151,24 +162,24 @@ class AudioCursor {
       open();
     if (broken_)
       return;
-    while (!ended_ && fifoStart_ + static_cast<int64_t>(fifo_.size() / channels_) < from + count) {
+    while (!ended_ && (fifoStart_ == INT64_MIN || fifoStart_ + buffered() < from + count))
       decodeMore();
-    }
+    if (fifoStart_ == INT64_MIN)
+      return;  // no sound at all
     // Drop what lies before `from`.
     if (fifoStart_ < from) {
-      const int64_t drop =
-          std::min<int64_t>(from - fifoStart_, static_cast<int64_t>(fifo_.size()) / channels_);
-      fifo_.erase(fifo_.begin(), fifo_.begin() + drop * channels_);
+      const int64_t drop = std::min<int64_t>(from - fifoStart_, buffered());
+      head_ += static_cast<size_t>(drop * channels_);
       fifoStart_ += drop;
     }
-    for (int i = 0; i < count; ++i) {
-      const int64_t at = from + i - fifoStart_;
-      if (at < 0 || at >= static_cast<int64_t>(fifo_.size()) / channels_)
-        continue;
-      for (int c = 0; c < channels_; ++c) {
-        mix[i * channels_ + c] += fifo_[static_cast<size_t>(at * channels_ + c)];
-      }
-    }
+    const int64_t skip = std::max<int64_t>(0, fifoStart_ - from);  // a gap: silence
+    const int64_t n = std::min<int64_t>(count - skip, buffered());
+    if (n <= 0)
+      return;
+    const int16_t* in = fifo_.data() + head_;
+    int32_t* out = mix + skip * channels_;
+    for (int64_t i = 0; i < n * channels_; ++i)
+      out[i] += in[i];
   }
 
  private:
@@ -215,6 +226,10 @@ class AudioCursor {
     const int got =
         swr_convert(resampler_.get(), planes, room,
                     const_cast<const uint8_t**>(frame->extended_data), frame->nb_samples);
+    if (head_ > fifo_.size() / 2) {  // keep the buffer from growing
+      fifo_.erase(fifo_.begin(), fifo_.begin() + static_cast<ptrdiff_t>(head_));
+      head_ = 0;
+    }
     if (got > 0)
       fifo_.insert(fifo_.end(), out.begin(), out.begin() + got * channels_);
   }
@@ -228,8 +243,10 @@ class AudioCursor {
   bool opened_ = false;
   bool ended_ = false;
   bool broken_ = false;
-  std::deque<int16_t> fifo_;
-  int64_t fifoStart_ = 0;
+  int64_t buffered() const { return static_cast<int64_t>(fifo_.size() - head_) / channels_; }
+  std::vector<int16_t> fifo_;  // decoded samples; those before head_ are used up
+  size_t head_ = 0;
+  int64_t fifoStart_ = 0;  // media sample position of fifo_[head_]
 };
 
 std::optional<int32_t> property(const TimelineTransition& t, const char* name) {
@@ -406,6 +423,27 @@ std::optional<int64_t> TimelineFrontEnd::nextTime() {
   return best;
 }
 
+// When the top source at t covers the frame alone (no compositor above it, its picture already
+// of the group's size), that decoded picture is the output as it stands: no conversion.
+const AVFrame* TimelineFrontEnd::wholePicture(Output& out, int64_t t) {
+  const auto& tracks = out.group->tracks();
+  for (size_t k = tracks.size(); k-- > 0;) {
+    const auto& sources = tracks[k]->sources();
+    for (size_t j = 0; j < sources.size(); ++j) {
+      if (t < sources[j]->start() || t >= sources[j]->stop())
+        continue;
+      for (const auto& tr : tracks[k]->transitions()) {
+        if (t >= tr->start() && t < tr->stop() && tr->subObjectGuid() == ids::kCompositor)
+          return nullptr;
+      }
+      auto& cursor = *out.videoCursors[k][j];
+      const AVFrame* decoded = cursor.decodedAt(t);
+      return decoded && cursor.fillsFrameUnchanged() ? decoded : nullptr;
+    }
+  }
+  return nullptr;
+}
+
 HResult TimelineFrontEnd::pushNext() {
   Output* chosen = nullptr;
   for (auto& out : outputs_) {
@@ -433,6 +471,14 @@ HResult TimelineFrontEnd::pushNext() {
       std::fill(row, row + pic->width, 0xFF000000u);
     }
     const auto& tracks = out.group->tracks();
+    if (const AVFrame* whole = wholePicture(out, t)) {
+      sample.frame = whole;
+      ++out.frame;
+      if (out.frame >= out.frames)
+        out.ended = true;
+      reportPosition(t);
+      return deliver(*out.pin, sample);
+    }
     for (size_t k = 0; k < tracks.size(); ++k) {
       const AVFrame* layer = nullptr;
       const auto& sources = tracks[k]->sources();

@@ -1,5 +1,6 @@
 #pragma once
-// Engine-private: the filters a render engine puts into its graph for a timeline.
+// Engine-private: the filters a render engine puts into its graph for a timeline. Pictures on a
+// group pin may come in any layout the decoder gives (the filters that need RGB convert them).
 // TimelineFrontEnd renders the groups that are decoded and recomposed: one output pin per such
 // group, giving pictures of the group's size at its frame rate (black where nothing plays, the
 // tracks stacked by priority, the compositor laying its rectangle of the upper track over the
@@ -8,6 +9,8 @@
 // smart render engine's direct stream copy; its output pin offers positions that replace the
 // source's media times.
 #include <deque>
+
+#include "platform/media/ffmpeg_support.h"
 
 #include "platform/media/controls.h"
 #include "platform/media/filter.h"
@@ -37,6 +40,7 @@ class TimelineFrontEnd : public Filter {
 
  private:
   struct Output;
+  const AVFrame* wholePicture(Output& out, int64_t t);
   std::vector<std::unique_ptr<Output>> outputs_;
   int64_t length_ = 0;
   std::atomic<bool> abort_{false};
