@@ -2,6 +2,8 @@
 
 #include <signal.h>
 
+#include <QCoreApplication>
+#include <QTimer>
 #include <atomic>
 #include <chrono>
 #include <fstream>
@@ -131,16 +133,16 @@ class LocalClasses {
     return it->second;
   }
 
-  uint64_t keep(DispatchPtr object) {
+  uint64_t keep(DispatchPtr object, const ProcessAddress& client) {
     std::lock_guard lock(mutex_);
     const uint64_t id = nextObject_++;
-    served_[id] = std::move(object);
+    served_[id] = Served{std::move(object), client};
     return id;
   }
   DispatchPtr served(uint64_t id) {
     std::lock_guard lock(mutex_);
     auto it = served_.find(id);
-    return it == served_.end() ? nullptr : it->second;
+    return it == served_.end() ? nullptr : it->second.object;
   }
   void drop(uint64_t id) {
     DispatchPtr object;
@@ -149,10 +151,25 @@ class LocalClasses {
       auto it = served_.find(id);
       if (it == served_.end())
         return;
-      object = std::move(it->second);
+      object = std::move(it->second.object);
       served_.erase(it);
     }
     // The object goes away here, outside the lock (its destructor may run server code).
+  }
+  // Releases the objects whose client process has ended without releasing them.
+  void dropObjectsOfEndedClients() {
+    std::vector<DispatchPtr> orphans;
+    {
+      std::lock_guard lock(mutex_);
+      for (auto it = served_.begin(); it != served_.end();) {
+        if (windows::isAlive(it->second.client)) {
+          ++it;
+          continue;
+        }
+        orphans.push_back(std::move(it->second.object));
+        it = served_.erase(it);
+      }
+    }
   }
 
  private:
@@ -160,7 +177,11 @@ class LocalClasses {
   uint64_t nextToken_ = 1;
   uint64_t nextObject_ = 1;
   std::map<Guid, ClassEntry> classes_;
-  std::map<uint64_t, DispatchPtr> served_;
+  struct Served {
+    DispatchPtr object;
+    ProcessAddress client;
+  };
+  std::map<uint64_t, Served> served_;
 };
 
 // Object channel requests, on the GUI thread, one at a time.
@@ -172,6 +193,9 @@ std::string handleObjectRequest(const std::string& request) {
   switch (op) {
     case wire::Op::create: {
       const auto clsid = Guid::parse(r.bytes());
+      ProcessAddress client;
+      client.processId = r.i32();
+      client.startTime = r.u64();
       if (!r.ok() || !clsid)
         return answer.i32(kInvalidArgument).u64(0).take();
       const auto entry = classes.find(*clsid);
@@ -181,7 +205,7 @@ std::string handleObjectRequest(const std::string& request) {
       DispatchPtr object = entry->factory ? entry->factory() : nullptr;
       if (!object)
         return answer.i32(kFail).u64(0).take();
-      return answer.i32(kOk).u64(classes.keep(std::move(object))).take();
+      return answer.i32(kOk).u64(classes.keep(std::move(object), client)).take();
     }
     case wire::Op::idOfName: {
       const uint64_t id = r.u64();
@@ -222,10 +246,24 @@ std::string handleObjectRequest(const std::string& request) {
   return answer.i32(kInvalidArgument).take();
 }
 
+// How often a server looks for objects whose client process has ended.
+constexpr int kClientCheckIntervalMs = 5000;
+
 void serveObjectRequests() {
   static std::once_flag once;
   std::call_once(once, [] {
     windows::setRequestHandler(Channel::object, handleObjectRequest, /*oneAtATime=*/true);
+    if (auto* app = QCoreApplication::instance()) {
+      QMetaObject::invokeMethod(
+          app,
+          [app] {
+            auto* timer = new QTimer(app);
+            QObject::connect(timer, &QTimer::timeout,
+                             [] { LocalClasses::instance().dropObjectsOfEndedClients(); });
+            timer->start(kClientCheckIntervalMs);
+          },
+          Qt::QueuedConnection);
+    }
   });
 }
 
@@ -310,10 +348,14 @@ class RemoteObject : public Dispatch {
 };
 
 HResult createOn(const ProcessAddress& server, const Guid& clsid, DispatchPtr* object) {
-  auto answer = windows::call(
-      server, Channel::object,
-      WireWriter().u8(static_cast<uint8_t>(wire::Op::create)).bytes(clsid.toString()).take(),
-      windows::kNoTimeout);
+  auto answer = windows::call(server, Channel::object,
+                              WireWriter()
+                                  .u8(static_cast<uint8_t>(wire::Op::create))
+                                  .bytes(clsid.toString())
+                                  .i32(windows::thisProcess().processId)
+                                  .u64(windows::thisProcess().startTime)
+                                  .take(),
+                              windows::kNoTimeout);
   if (!answer)
     return kServerDied;
   WireReader r(*answer);

@@ -20,7 +20,8 @@
 // caller's GUI thread keeps serving incoming window messages and object calls (never timers or
 // input). A server that dies or is terminated during a call fails the call at once with
 // kServerDied; calls after that fail with kDisconnected. Releasing the last proxy releases the
-// object in the server.
+// object in the server; a server also releases, within a few seconds, the objects of a client
+// process that ended without releasing them.
 #include <functional>
 #include <memory>
 #include <string>

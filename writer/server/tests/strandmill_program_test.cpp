@@ -347,5 +347,24 @@ TEST_F(StrandmillServerTest, EndsByItselfAfterTheLastObjectIsReleased) {
   EXPECT_TRUE(processGone(pid, 60s));
 }
 
+TEST_F(StrandmillServerTest, ObjectOfAClientThatEndedIsReleasedAndTheServerEnds) {
+  kvn::test::TempDir dir;
+  const auto pidFile = dir / "writer.pid";
+  system::Process client;
+  ASSERT_EQ(system::startProcess({WRITER_CLIENT_PROGRAM, pidFile.string()}, {}, client), 0u);
+  int32_t pid = 0;
+  for (int i = 0; i < 3000 && pid == 0 && !client.hasEnded(); ++i) {
+    pid = std::atoi(kvn::test::readFile(pidFile).c_str());
+    if (pid == 0)
+      std::this_thread::sleep_for(10ms);
+  }
+  ASSERT_GT(pid, 0);
+  client.terminate(0);
+  ASSERT_EQ(client.wait(30s), 0u);
+  // The writer finds its client gone, releases the object and then ends as after a release.
+  // The writer is not this process's child, so it is gone once it has ended.
+  EXPECT_TRUE(processGone(pid, 90s));
+}
+
 }  // namespace
 }  // namespace kvn::writer
