@@ -36,12 +36,16 @@ class MoveSizeTracker : public QObject {
         return true;
       }
       case QEvent::MouseButtonRelease: {
+        if (watched->isWidgetType()) {
+          return true;  // the loop takes the release: no widget sees it
+        }
         const auto& mouse = static_cast<const QMouseEvent&>(*event);
         follow(mouse.globalPosition());
         if (mouse.buttons() == Qt::NoButton) {
           loop_.quit();
         }
-        return true;
+        // The window sees the release, so that it lets go of its own mouse grab.
+        return !watched->isWindowType();
       }
       case QEvent::MouseButtonPress:
       case QEvent::MouseButtonDblClick:

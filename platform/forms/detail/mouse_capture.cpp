@@ -22,11 +22,7 @@ void MouseCapture::begin(EventSink& sink, QWidget& widget) {
 
 void MouseCapture::end() {
   sink_ = nullptr;
-  widget_ = nullptr;
-  if (installed_ && qApp) {
-    qApp->removeEventFilter(this);
-  }
-  installed_ = false;
+  widget_ = nullptr;  // the filter stays installed: it is cheap while nothing is captured
 }
 
 void MouseCapture::forget(const EventSink& sink) {
@@ -44,6 +40,13 @@ QWidget& mouseSurface(QWidget& widget) {
 
 bool MouseCapture::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
+  if (type == QEvent::MouseButtonPress && watched->isWindowType()) {
+    swallowWidgetRelease_ = false;
+  }
+  if (type == QEvent::MouseButtonRelease && swallowWidgetRelease_ && watched->isWidgetType()) {
+    swallowWidgetRelease_ = false;
+    return true;
+  }
   if (type != QEvent::MouseMove && type != QEvent::MouseButtonRelease) {
     return false;
   }
@@ -77,8 +80,12 @@ bool MouseCapture::eventFilter(QObject* watched, QEvent* event) {
   QPointer<QWidget> widget = widget_;
   if (type == QEvent::MouseMove) {
     sink->mouseMoved(*widget, rerouted);
-  } else {
-    sink->mouseReleased(*widget, rerouted);
+    return true;
+  }
+  sink->mouseReleased(*widget, rerouted);
+  if (watched->isWindowType()) {
+    swallowWidgetRelease_ = true;
+    return false;
   }
   return true;
 }

@@ -30,6 +30,9 @@ class MouseCapture : public QObject {
   EventSink* sink_ = nullptr;
   QPointer<QWidget> widget_;
   bool installed_ = false;
+  // A release handed to the sink at the window: the window still sees it (so that it lets go of
+  // its own mouse grab), but the widget it passes it on to does not.
+  bool swallowWidgetRelease_ = false;
 };
 
 // The widget whose coordinates a widget's mouse events use (a list's viewport, else itself).

@@ -112,6 +112,14 @@ TEST_F(ControlEvents, CaptureSurvivesHidingTheCapturedControl) {
   EXPECT_FLOAT_EQ(form.gripMoves[1], 1200 - 1500);  // relative to the grip's top
   EXPECT_FLOAT_EQ(form.gripMoves[3], 600 - 1500);
   EXPECT_TRUE(form.log.empty());  // Picture7 saw nothing of it
+
+  // After the release the pointer belongs to whatever lies under it again.
+  int hovers = 0;
+  form.Picture7.MouseMove = [&](int Button, int, float, float) { hovers += Button == 0; };
+  automation::mouseMove(form, 960, 660, 0);  // a move to where the pointer is already is none
+  EXPECT_EQ(hovers, 1);
+  automation::clickAt(form.Picture7, 30, 30);
+  EXPECT_EQ(form.log, (std::vector<std::string>{"down 1 0 30 30", "up 1", "click"}));
 }
 
 TEST_F(ControlEvents, TextChangeAlsoWhenTheProgramSetsItAndLostFocus) {

@@ -138,6 +138,7 @@ class DragForm : public Form {
   DragForm() : Form("DragForm") {
     setBorderStyle(vbBSNone);
     Move(1500, 1500, 3000, 1500);
+    Picture1.Move(1500, 900, 600, 450);
   }
   void Form_MouseDown(int, int, float, float) override {
     ReleaseCapture();
@@ -151,7 +152,11 @@ class DragForm : public Form {
     ran = true;
   }
   void Form_Resize() override { ++resizes; }
+  void Form_MouseUp(int, int, float, float) override { ++ups; }
 
+  PictureBox Picture1{*this, "Picture1"};
+  int ups = 0;
+  int hovers = 0;
   int hitCode = HTCAPTION;
   float leftAfter = 0, topAfter = 0, widthAfter = 0, heightAfter = 0;
   Qt::MouseButtons buttonsAfter;
@@ -182,6 +187,12 @@ TEST(MoveSizeLoop, CaptionDragMovesTheFormByThePointersTravel) {
   EXPECT_FLOAT_EQ(form.topAfter, 1500 - 20 * 15);
   EXPECT_FLOAT_EQ(form.widthAfter, 3000);
   EXPECT_EQ(form.buttonsAfter, Qt::NoButton);
+
+  // The loop took the release: the form sees no MouseUp, and hovering works again afterwards.
+  EXPECT_EQ(form.ups, 0);
+  form.Picture1.MouseMove = [&form](int Button, int, float, float) { form.hovers += Button == 0; };
+  automation::mouseMove(form.Picture1, 30, 30, 0);
+  EXPECT_EQ(form.hovers, 1);
 }
 
 TEST(MoveSizeLoop, FrameHitCodesResizeTheChosenEdges) {
