@@ -3,6 +3,7 @@
 #include "platform/win32ui/automation.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
@@ -466,6 +467,25 @@ bool CloseBox(HWND window) {
            }
            record->widget->close();  // the close event becomes WM_CLOSE
            return true;
+         }) != 0;
+}
+
+bool ChooseMenuItem(HWND window, int id) {
+  return detail::callOnGuiThread([&]() -> LRESULT {
+           detail::WindowRecord* record = detail::recordOf(window);
+           if (record == nullptr || !record->widget) {
+             return false;
+           }
+           for (QAction* action : record->widget->findChildren<QAction*>()) {
+             if (action->data().isValid() && action->data().toInt() == id) {
+               if (!action->isEnabled()) {
+                 return false;
+               }
+               action->trigger();
+               return true;
+             }
+           }
+           return false;
          }) != 0;
 }
 

@@ -47,6 +47,8 @@ bool DoubleClickRow(HWND dialog, int id, int row);
 bool MoveTrackBar(HWND dialog, int id, int position);
 bool PressKey(HWND dialog, const std::string& key);
 bool CloseBox(HWND window);
+// Chooses the command `id` from the window's menu bar (grayed items cannot be chosen).
+bool ChooseMenuItem(HWND window, int id);
 bool RenderToPng(HWND window, const std::string& path);
 
 // Answers for the next message boxes and folder browsers, taken in order before any script.

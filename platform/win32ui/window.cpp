@@ -88,6 +88,7 @@ void addMenuItems(QMenu* menu, HWND window, const std::vector<MenuItem>& items) 
     } else {
       QAction* action = menu->addAction(QString::fromStdString(item.text));
       action->setEnabled(!item.grayed);
+      action->setData(item.id);
       int id = item.id;
       QObject::connect(action, &QAction::triggered,
                        [window, id] { SendMessage(window, WM_COMMAND, MAKEWPARAM(id, 0), 0); });

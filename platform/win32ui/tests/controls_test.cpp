@@ -189,5 +189,63 @@ TEST(Controls, EditBoxesAndNumbers) {
   EXPECT_FALSE(IsWindow(name));
 }
 
+INT_PTR confirmProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM) {
+  if (msg == WM_INITDIALOG) {
+    SetWindowText(dialog, "Confirm File Deletion - Setwright");
+    SetDlgItemText(dialog, 1009,
+                   "Are you sure you want to completely remove 'Korvane' and all of its "
+                   "components?");
+    SendDlgItemMessage(dialog, 1015, STM_SETICON,
+                       reinterpret_cast<WPARAM>(LoadIcon(nullptr, MAKEINTRESOURCE(IDI_QUESTION))),
+                       0);
+    return TRUE;
+  }
+  if (msg == WM_COMMAND &&
+      (LOWORD(wParam) == 1059 || LOWORD(wParam) == 1060 || LOWORD(wParam) == IDCANCEL)) {
+    EndDialog(dialog, LOWORD(wParam) == 1059 ? 1031 : 1032);
+    return TRUE;
+  }
+  return FALSE;
+}
+
+TEST(Controls, StaticIconShowsTheSystemsQuestionMark) {
+  kvn::test::TempDir folder;
+  DialogTemplate confirm;
+  confirm.title = "Confirm File Deletion";
+  confirm.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
+  confirm.fontFace = "SimSun";
+  confirm.fontPointSize = 9;
+  confirm.cx = 321;
+  confirm.cy = 71;
+  confirm.items = {{1059, WC_BUTTON, "&Yes", BS_DEFPUSHBUTTON | WS_TABSTOP, 0, 96, 50, 56, 14},
+                   {1060, WC_BUTTON, "&No", BS_PUSHBUTTON | WS_TABSTOP, 0, 169, 50, 56, 14},
+                   {1009, WC_STATIC, "", SS_LEFT, 0, 52, 8, 259, 35},
+                   {1015, WC_STATIC, "", SS_ICON, 0, 14, 9, 20, 20}};
+  HICON question = LoadIcon(nullptr, MAKEINTRESOURCE(IDI_QUESTION));
+  ASSERT_NE(question, nullptr);
+  EXPECT_EQ(LoadIcon(nullptr, MAKEINTRESOURCE(IDI_QUESTION)), question);
+  HICON shown = nullptr;
+  std::string title;
+  QImage picture;
+  automation::SetModalHook([&](HWND dialog) {
+    shown = reinterpret_cast<HICON>(SendDlgItemMessage(dialog, 1015, STM_GETICON, 0, 0));
+    title = WindowText(dialog);
+    auto png = folder / "confirm.png";
+    automation::RenderToPng(dialog, png.string());
+    picture.load(QString::fromStdString(png.string()));
+    if (const char* keep = std::getenv("KVN_KEEP_PNG"); keep != nullptr) {
+      std::filesystem::copy_file(png, std::filesystem::path(keep) / png.filename(),
+                                 std::filesystem::copy_options::overwrite_existing);
+    }
+    automation::PressKey(dialog, "escape");
+  });
+  INT_PTR result = DialogBoxIndirectParam(nullptr, confirm, nullptr, confirmProc, 0);
+  automation::SetModalHook({});
+  EXPECT_EQ(result, 1032);
+  EXPECT_EQ(shown, question);
+  EXPECT_EQ(title, "Confirm File Deletion - Setwright");
+  ASSERT_FALSE(picture.isNull());
+}
+
 }  // namespace
 }  // namespace kvn::win32ui::test

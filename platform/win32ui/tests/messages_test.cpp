@@ -10,6 +10,7 @@
 #include "platform/win32ui/automation.h"
 #include "platform/win32ui/dialog.h"
 #include "platform/win32ui/message_loop.h"
+#include "platform/win32ui/resources.h"
 #include "platform/win32ui/window.h"
 
 namespace kvn::win32ui {
@@ -129,6 +130,38 @@ TEST(Messages, AWindowsLifeArrivesInMessages) {
   EXPECT_EQ(makeRecorder(refusing), nullptr);
   EXPECT_EQ(refusing.messages,
             (std::vector<UINT>{WM_NCCREATE, WM_CREATE, WM_DESTROY, WM_NCDESTROY}));
+  EXPECT_EQ(runLoop(), 7);
+}
+
+TEST(Messages, MenuCommandsOfAHiddenWindowArriveAsCommands) {
+  static const ResourceModule module = [] {
+    ResourceModule m;
+    m.menus[156] = MenuTemplate{{
+        {"&File", 0, false, false, {{"E&xit", 32775, false, false, {}}}},
+        {"&Edit",
+         0,
+         false,
+         false,
+         {{"&Undo", 32776, true, false, {}},
+          {"", 0, false, true, {}},
+          {"&Copy", 32779, true, false, {}}}},
+    }};
+    return m;
+  }();
+  HMENU menu = LoadMenu(&module, MAKEINTRESOURCE(156));
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(LoadMenu(&module, MAKEINTRESOURCE(156)), menu);
+  EXPECT_EQ(LoadMenu(&module, MAKEINTRESOURCE(157)), nullptr);
+  Log log;
+  HWND window = CreateWindowEx(0, recorderClass(), "Setwright", WS_OVERLAPPEDWINDOW, 0, 0, 200, 46,
+                               nullptr, menu, &module, &log);
+  ASSERT_NE(window, nullptr);
+  EXPECT_FALSE(IsWindowVisible(window));
+  log.messages.clear();
+  EXPECT_FALSE(automation::ChooseMenuItem(window, 32776));  // greyed
+  EXPECT_TRUE(automation::ChooseMenuItem(window, 32775));
+  ASSERT_EQ(log.messages, (std::vector<UINT>{WM_COMMAND}));
+  DestroyWindow(window);
   EXPECT_EQ(runLoop(), 7);
 }
 
