@@ -16,6 +16,12 @@ struct MediaDetector::State {
   const AVStream* stream() const {
     return file.context()->streams[streams[static_cast<size_t>(current)]];
   }
+  // kOk when a file is open and has a current stream.
+  HResult ready() const {
+    if (!file.context())
+      return kNoFileName;
+    return streams.empty() ? kNoStream : kOk;
+  }
 };
 
 MediaDetector::MediaDetector() : state_(std::make_unique<State>()) {}
@@ -69,10 +75,8 @@ HResult MediaDetector::getStreamType(Guid* majorType) const {
 HResult MediaDetector::getStreamMediaType(MediaType* type) const {
   if (!type)
     return kPointer;
-  if (!state_->file.context())
-    return kNoFileName;
-  if (state_->streams.empty())
-    return kNoStream;
+  if (const HResult hr = state_->ready(); failed(hr))
+    return hr;
   *type = mediaTypeOfStream(state_->stream());
   return kOk;
 }
@@ -80,10 +84,8 @@ HResult MediaDetector::getStreamMediaType(MediaType* type) const {
 HResult MediaDetector::getFrameRate(double* fps) const {
   if (!fps)
     return kPointer;
-  if (!state_->file.context())
-    return kNoFileName;
-  if (state_->streams.empty())
-    return kNoStream;
+  if (const HResult hr = state_->ready(); failed(hr))
+    return hr;
   const AVStream* s = state_->stream();
   *fps = 0;
   if (s->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) {
@@ -97,10 +99,8 @@ HResult MediaDetector::getFrameRate(double* fps) const {
 HResult MediaDetector::getStreamLength(double* seconds) const {
   if (!seconds)
     return kPointer;
-  if (!state_->file.context())
-    return kNoFileName;
-  if (state_->streams.empty())
-    return kNoStream;
+  if (const HResult hr = state_->ready(); failed(hr))
+    return hr;
   const AVStream* s = state_->stream();
   if (s->duration != AV_NOPTS_VALUE && s->duration > 0) {
     *seconds = static_cast<double>(s->duration) * av_q2d(s->time_base);

@@ -206,8 +206,8 @@ TEST(GraphRun, RunningGraphReportsARisingPositionAndACompleteEvent) {
   ASSERT_EQ(r.graph->getEvent(&event, 60'000), kOk);
   EXPECT_EQ(event.code, kEventComplete);
   EXPECT_EQ(r.graph->getEvent(&event, 0), kTimedOut);
+  EXPECT_EQ(r.graph->stop(), kOk);  // the streaming thread has ended: its notification is in
   EXPECT_EQ(notified.load(), 1);
-  EXPECT_EQ(r.graph->stop(), kOk);
   ASSERT_EQ(r.recorder->positions.size(), 50u);
   for (size_t i = 0; i < r.recorder->positions.size(); ++i) {
     EXPECT_EQ(r.recorder->positions[i], static_cast<int64_t>(i) * 400'000);
@@ -245,8 +245,8 @@ TEST(GraphRun, StopDuringARunEndsAtOnceWithAFinishedFile) {
   EXPECT_EQ(valueOf(v, "nb_read_frames"), std::to_string(written));
 }
 
-// Takes the bypassed class out of the graph, setting the range on the upstream pin.
-Positioning* bypass(FilterGraph& graph, double begin, double end) {
+// Takes the bypassed class out of the graph; with a range, sets it on the upstream pin.
+Positioning* bypass(FilterGraph& graph, double begin = -1, double end = -1) {
   Positioning* kept = nullptr;
   for (auto& f : graph.filters()) {
     if (f->classId() != ids::kBypassedFilter)
@@ -262,7 +262,7 @@ Positioning* bypass(FilterGraph& graph, double begin, double end) {
     graph.disconnect(*down);
     graph.connectDirect(*up, *down);
     kept = up->control<Positioning>();
-    if (kept) {
+    if (kept && begin >= 0) {
       kept->putCurrentPosition(begin);
       kept->putStopTime(end);
     }
@@ -315,6 +315,68 @@ TEST(GraphRun, SmartRenderCopiesPacketsFromTheKeyFrameBeforeTheBegin) {
   // Frames 50 (the key frame at 2.0 s) to 99.
   const std::vector<std::string> expected(source.begin() + 50, source.begin() + 100);
   EXPECT_EQ(copied, expected);
+}
+
+TEST(GraphRun, SmartRenderJoinsCopiedVideoWithCompressedSoundStartingTogether) {
+  kvn::test::TempDir dir;
+  const auto clip = dir.path() / "clip.avi";
+  ASSERT_TRUE(makeClip(clip, ClipSpec{.seconds = 3.0, .width = 160, .height = 120}));
+  // A first pass copies the pictures of [1.2, 2.6) from the key frame at 1.0 s on.
+  const auto pictures = dir.path() / "pictures.avi";
+  {
+    MediaType type;
+    MediaDetector detector;
+    detector.setFilename(clip.string());
+    detector.getStreamMediaType(&type);
+    auto timeline = createTimeline();
+    auto group = std::make_shared<TimelineGroup>();
+    timeline->addGroup(group);
+    addSource(*addTrack(*group), clip.string(), 0, 3);
+    group->setMediaType(type);
+    group->setSmartRecompressFormat({0, type});
+    auto engine = createSmartRenderEngine();
+    engine->setTimelineObject(timeline);
+    ASSERT_EQ(engine->connectFrontEnd(), kOk);
+    std::shared_ptr<FilterGraph> graph;
+    engine->getFilterGraph(&graph);
+    ASSERT_NE(bypass(*graph, 1.2, 2.6), nullptr);
+    ASSERT_EQ(buildAviBackEnd(*engine, {nullptr}, pictures.string()), kOk);
+    ASSERT_EQ(runToEnd(*graph), kEventComplete);
+  }
+  // The second pass lays the source's sound of the same span beside the copied pictures.
+  MediaDetector detector;
+  ASSERT_EQ(detector.setFilename(pictures.string()), kOk);
+  MediaType copiedType;
+  double length = 0;
+  detector.getStreamMediaType(&copiedType);
+  detector.getStreamLength(&length);
+  EXPECT_NEAR(length, 1.6, 0.01);  // 1.0 to 2.6
+  auto timeline = createTimeline();
+  auto video = std::make_shared<TimelineGroup>();
+  timeline->addGroup(video);
+  addSource(*addTrack(*video), pictures.string(), 0, length);
+  video->setMediaType(copiedType);
+  video->setSmartRecompressFormat({0, copiedType});
+  auto audio = addAudioGroup(*timeline, 2, 44100);
+  addSource(*addTrack(*audio), clip.string(), 0, length, 2.6 - length, 2.6);
+  auto engine = createSmartRenderEngine();
+  engine->setTimelineObject(timeline);
+  ASSERT_EQ(engine->connectFrontEnd(), kOk);
+  std::shared_ptr<FilterGraph> graph;
+  engine->getFilterGraph(&graph);
+  ASSERT_NE(bypass(*graph), nullptr);
+  const auto output = dir.path() / "joined.avi";
+  ASSERT_EQ(
+      buildAviBackEnd(*engine, {nullptr, compressorNamed(ids::kAudioCompressorCategory, "MP3")},
+                      output.string()),
+      kOk);
+  ASSERT_EQ(runToEnd(*graph), kEventComplete);
+  EXPECT_EQ(packetHashes(output), packetHashes(pictures));
+  const auto v = probe(output, "v:0", "stream=start_time");
+  const auto a = probe(output, "a:0", "stream=start_time,codec_name");
+  EXPECT_EQ(valueOf(a, "codec_name"), "mp3");
+  EXPECT_DOUBLE_EQ(std::stod(valueOf(a, "start_time")), std::stod(valueOf(v, "start_time")));
+  EXPECT_NEAR(static_cast<double>(decodeSamples(output).size()) / 2 / 44100, length, 0.05);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // the logo compositor.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -165,6 +166,34 @@ TEST(TimelineRender, JoinOfUnlikeSourcesTakesTheGroupFormatWithBlackAndSilenceWh
   EXPECT_GT(loudest(0.1, 0.9), 1000);
   EXPECT_GT(loudest(1.1, 1.9), 1000);  // the mono 22 kHz entry, converted
   EXPECT_EQ(loudest(2.0, 3.0), 0);     // the last entry has no sound: silence
+}
+
+TEST(TimelineRender, TracksOfAnAudioGroupAreMixed) {
+  kvn::test::TempDir dir;
+  const auto tone = dir.path() / "tone.wav";
+  ASSERT_TRUE(makeClip(tone, ClipSpec{.seconds = 1.0, .video = false}));
+  auto timeline = createTimeline();
+  auto audio = addAudioGroup(*timeline, 2, 44100);
+  addSource(*addTrack(*audio), str(tone), 0, 1, 0, 1);
+  addSource(*addTrack(*audio), str(tone), 0.5, 1.5, 0, 1);  // the same tone, half a second on
+  auto engine = createRenderEngine();
+  engine->setTimelineObject(timeline);
+  ASSERT_EQ(engine->connectFrontEnd(), kOk);
+  const auto output = dir.path() / "mix.wav";
+  ASSERT_EQ(buildWavBackEnd(*engine, nullptr, str(output)), kOk);
+  std::shared_ptr<FilterGraph> graph;
+  engine->getFilterGraph(&graph);
+  ASSERT_EQ(runToEnd(*graph), kEventComplete);
+  const auto in = decodeSamples(tone);
+  const auto out = decodeSamples(output);
+  ASSERT_EQ(out.size(), static_cast<size_t>(1.5 * 44100) * 2);
+  const size_t half = 22050 * 2;
+  for (size_t i = 0; i < out.size(); i += 97) {
+    int expected = i < in.size() ? in[i] : 0;
+    if (i >= half)
+      expected += in[i - half];
+    EXPECT_EQ(out[i], std::clamp(expected, -32768, 32767)) << i;
+  }
 }
 
 // The logo compositor's properties for a logo of w x h on a frame of W x H at thousandths x, y.
