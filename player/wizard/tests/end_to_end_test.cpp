@@ -163,7 +163,7 @@ TEST_F(EndToEndTest, VideoFragmentRunsOneWriterProcessAndEndsIt) {
             (std::vector<std::string>{"put action 3", "put FilePath " + clip, "put PosBegin 1",
                                       "put PosEnd 2", "call dxRip", "call GetID"}));
   const long pid = road->dispatcher().writer_pid();
-  ASSERT_GT(pid, 0);
+  ASSERT_GT(pid, 0) << (window.warnings.empty() ? "" : window.warnings[0]);
   EXPECT_NE(pid, getpid());
   EXPECT_TRUE(processGone(static_cast<int>(pid))) << "terminated by the id GetID gave";
   EXPECT_EQ(window.log,
