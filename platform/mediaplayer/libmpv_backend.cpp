@@ -15,15 +15,64 @@
 #include <cstring>
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace kvn::mediaplayer {
 namespace {
 
 // How long open() and close() wait for libmpv before giving up.
 constexpr std::chrono::seconds kLoadTimeout{20};
+// How long open() waits for the length once the file is loaded (a live stream has none).
+constexpr std::chrono::seconds kLengthTimeout{2};
 
-// Observed property ids.
-constexpr uint64_t kEofReached = 1;
+// Properties the engine reports as they change; their ids are the reply numbers.
+enum Watched : uint64_t {
+  kTimePos = 1,
+  kDuration,
+  kEofReached,
+  kIdleActive,
+  kPause,
+  kVolume,
+  kMute,
+  kSpeed,
+  kFileFormat,
+  kVideoCodec,
+  kVideoWidth,
+  kVideoHeight,
+  kFrameRate,
+  kVideoBitRate,
+  kAudioCodec,
+  kSampleRate,
+  kChannels,
+  kAudioBitRate,
+};
+
+struct WatchedProperty {
+  Watched id;
+  const char* name;
+  mpv_format format;
+};
+
+constexpr WatchedProperty kWatched[] = {
+    {kTimePos, "time-pos", MPV_FORMAT_DOUBLE},
+    {kDuration, "duration", MPV_FORMAT_DOUBLE},
+    {kEofReached, "eof-reached", MPV_FORMAT_FLAG},
+    {kIdleActive, "idle-active", MPV_FORMAT_FLAG},
+    {kPause, "pause", MPV_FORMAT_FLAG},
+    {kVolume, "volume", MPV_FORMAT_DOUBLE},
+    {kMute, "mute", MPV_FORMAT_FLAG},
+    {kSpeed, "speed", MPV_FORMAT_DOUBLE},
+    {kFileFormat, "file-format", MPV_FORMAT_STRING},
+    {kVideoCodec, "video-codec", MPV_FORMAT_STRING},
+    {kVideoWidth, "video-params/w", MPV_FORMAT_INT64},
+    {kVideoHeight, "video-params/h", MPV_FORMAT_INT64},
+    {kFrameRate, "container-fps", MPV_FORMAT_DOUBLE},
+    {kVideoBitRate, "video-bitrate", MPV_FORMAT_DOUBLE},
+    {kAudioCodec, "audio-codec", MPV_FORMAT_STRING},
+    {kSampleRate, "audio-params/samplerate", MPV_FORMAT_INT64},
+    {kChannels, "audio-params/channel-count", MPV_FORMAT_INT64},
+    {kAudioBitRate, "audio-bitrate", MPV_FORMAT_DOUBLE},
+};
 
 std::string audioOutputFor(const LibmpvBackend::Options& options) {
   if (!options.audioOutput.empty()) {
@@ -38,24 +87,39 @@ std::string audioOutputFor(const LibmpvBackend::Options& options) {
 
 }  // namespace
 
+// libmpv answers synchronous calls only between steps of its playback loop, which can take a
+// few hundred milliseconds while a file starts; so every call here is asynchronous and every
+// value read comes from the engine's change reports, kept in `Engine`.
 struct LibmpvBackend::Engine {
   mpv_handle* mpv = nullptr;
   mpv_render_context* render = nullptr;
-  // Receives the posts of libmpv's threads on the creating thread; destroyed last.
+  // Receives the posts of libmpv's threads on the creating thread.
   QObject pump;
   PlaybackListener* listener = nullptr;
   std::atomic<bool> eventsPosted{false};
   std::atomic<bool> renderPosted{false};
 
+  // Reported values.
+  double timePos = 0;
+  double duration = 0;
+  bool eofReached = false;
+  bool idle = true;
+  bool paused = true;
+  double volume = 100;
+  bool mute = false;
+  double speed = 1;
+  MediumInfo info;
+
   // State of the medium.
   bool loaded = false;
   bool pictureSeen = false;
-  bool eofReached = false;
   std::optional<double> seekTarget;
 
   // Set while open() or close() waits for libmpv.
   bool loadFinished = false;
+  int64_t loadingEntry = -1;  // playlist entry of the file being loaded
   bool loadFailed = false;
+  bool restarted = false;  // the engine has its first picture and sound ready
   bool fileEnded = false;
   std::string loadError;
 
@@ -112,15 +176,119 @@ struct LibmpvBackend::Engine {
     }
   }
 
+  void forgetMedium() {
+    timePos = 0;
+    duration = 0;
+    eofReached = false;
+    info = {};
+  }
+
+  void propertyChanged(uint64_t id, const mpv_event_property& change) {
+    const bool has = change.format != MPV_FORMAT_NONE && change.data;
+    auto real = [&](double fallback) {
+      const double v = has && change.format == MPV_FORMAT_DOUBLE
+                           ? *static_cast<const double*>(change.data)
+                           : fallback;
+      return std::isfinite(v) ? v : fallback;
+    };
+    auto flag = [&] {
+      return has && change.format == MPV_FORMAT_FLAG && *static_cast<const int*>(change.data);
+    };
+    auto whole = [&] {
+      return has && change.format == MPV_FORMAT_INT64
+                 ? static_cast<int>(*static_cast<const int64_t*>(change.data))
+                 : 0;
+    };
+    auto text = [&] {
+      return has && change.format == MPV_FORMAT_STRING
+                 ? std::string(*static_cast<const char* const*>(change.data))
+                 : std::string();
+    };
+    switch (id) {
+      case kTimePos:
+        timePos = std::max(0.0, real(0));
+        break;
+      case kDuration:
+        duration = std::max(0.0, real(0));
+        break;
+      case kEofReached: {
+        const bool reached = flag();
+        const bool newlyReached = reached && !eofReached;
+        eofReached = reached;
+        if (newlyReached && loaded && listener) {
+          listener->endOfMedium();
+        }
+        break;
+      }
+      case kIdleActive:
+        idle = flag();
+        break;
+      case kPause:
+        paused = flag();
+        break;
+      case kVolume:
+        volume = real(volume);
+        break;
+      case kMute:
+        mute = flag();
+        break;
+      case kSpeed:
+        speed = real(speed);
+        break;
+      case kFileFormat:
+        info.format = text();
+        break;
+      case kVideoCodec:
+        info.videoCodec = text();
+        break;
+      case kVideoWidth:
+        info.width = whole();
+        break;
+      case kVideoHeight:
+        info.height = whole();
+        break;
+      case kFrameRate:
+        info.frameRate = real(0);
+        break;
+      case kVideoBitRate:
+        info.videoBitRate = real(0);
+        break;
+      case kAudioCodec:
+        info.audioCodec = text();
+        break;
+      case kSampleRate:
+        info.sampleRate = whole();
+        break;
+      case kChannels:
+        info.channels = whole();
+        break;
+      case kAudioBitRate:
+        info.audioBitRate = real(0);
+        break;
+      default:
+        break;
+    }
+  }
+
   void handle(const mpv_event& event) {
     switch (event.event_id) {
+      case MPV_EVENT_START_FILE:
+        loadingEntry = static_cast<const mpv_event_start_file*>(event.data)->playlist_entry_id;
+        restarted = false;
+        forgetMedium();
+        break;
       case MPV_EVENT_FILE_LOADED:
-        loadFinished = true;
+        if (loadingEntry >= 0) {
+          loadFinished = true;
+        }
         break;
       case MPV_EVENT_END_FILE: {
         const auto* end = static_cast<const mpv_event_end_file*>(event.data);
         fileEnded = true;
-        if (!loadFinished) {
+        // The end of the file being replaced is no failure of the new one; a playlist file
+        // redirects to its entries.
+        if (!loadFinished && end->playlist_entry_id == loadingEntry &&
+            end->reason != MPV_END_FILE_REASON_REDIRECT) {
           loadFailed = true;
           loadError = end->reason == MPV_END_FILE_REASON_ERROR ? mpv_error_string(end->error)
                                                                : "loading was stopped";
@@ -135,33 +303,27 @@ struct LibmpvBackend::Engine {
         break;
       }
       case MPV_EVENT_PLAYBACK_RESTART:
+        restarted = true;
         if (seekTarget) {
+          timePos = *seekTarget;
           seekTarget.reset();
           if (listener && loaded) {
             listener->seekFinished();
           }
         }
         break;
-      case MPV_EVENT_PROPERTY_CHANGE: {
-        const auto* change = static_cast<const mpv_event_property*>(event.data);
-        if (event.reply_userdata == kEofReached && change->format == MPV_FORMAT_FLAG) {
-          const bool reached = *static_cast<int*>(change->data) != 0;
-          const bool newlyReached = reached && !eofReached;
-          eofReached = reached;
-          if (newlyReached && loaded && listener) {
-            listener->endOfMedium();
-          }
-        }
+      case MPV_EVENT_PROPERTY_CHANGE:
+        propertyChanged(event.reply_userdata, *static_cast<const mpv_event_property*>(event.data));
         break;
-      }
       default:
         break;
     }
   }
 
-  // Handles events on this thread until `done` holds or the time runs out.
-  bool waitUntil(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + kLoadTimeout;
+  // Handles events on this thread until `done` holds or `timeout` runs out.
+  bool waitUntil(const std::function<bool()>& done,
+                 std::chrono::steady_clock::duration timeout = kLoadTimeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (!done()) {
       const auto left = std::chrono::duration<double>(deadline - std::chrono::steady_clock::now());
       if (left.count() <= 0) {
@@ -175,47 +337,19 @@ struct LibmpvBackend::Engine {
     return true;
   }
 
-  std::string stringProperty(const char* name) const {
-    char* value = mpv_get_property_string(mpv, name);
-    if (!value) {
-      return {};
-    }
-    std::string copy = value;
-    mpv_free(value);
-    return copy;
-  }
-
-  double doubleProperty(const char* name) const {
-    double value = 0;
-    if (mpv_get_property(mpv, name, MPV_FORMAT_DOUBLE, &value) < 0 || !std::isfinite(value)) {
-      return 0;
-    }
-    return value;
-  }
-
-  int64_t intProperty(const char* name) const {
-    int64_t value = 0;
-    if (mpv_get_property(mpv, name, MPV_FORMAT_INT64, &value) < 0) {
-      return 0;
-    }
-    return value;
-  }
-
-  bool flagProperty(const char* name) const {
-    int value = 0;
-    if (mpv_get_property(mpv, name, MPV_FORMAT_FLAG, &value) < 0) {
-      return false;
-    }
-    return value != 0;
-  }
-
   void setFlag(const char* name, bool on) {
     int value = on ? 1 : 0;
-    mpv_set_property(mpv, name, MPV_FORMAT_FLAG, &value);
+    mpv_set_property_async(mpv, 0, name, MPV_FORMAT_FLAG, &value);
   }
 
   void setDouble(const char* name, double value) {
-    mpv_set_property(mpv, name, MPV_FORMAT_DOUBLE, &value);
+    mpv_set_property_async(mpv, 0, name, MPV_FORMAT_DOUBLE, &value);
+  }
+
+  bool command(std::initializer_list<const char*> words) {
+    std::vector<const char*> args(words);
+    args.push_back(nullptr);
+    return mpv_command_async(mpv, 0, args.data()) >= 0;
   }
 };
 
@@ -244,7 +378,7 @@ LibmpvBackend::LibmpvBackend(const Options& options) : engine_(std::make_unique<
       {"vo", "libmpv"},
       {"hwdec", "no"},
       {"idle", "yes"},
-      {"keep-open", "yes"},
+      {"keep-open", "always"},
       {"pause", "yes"},
       {"osc", "no"},
       {"osd-level", "0"},
@@ -277,7 +411,9 @@ LibmpvBackend::LibmpvBackend(const Options& options) : engine_(std::make_unique<
   } else {
     mpv_render_context_set_update_callback(engine_->render, &Engine::onRenderUpdate, engine_.get());
   }
-  mpv_observe_property(mpv, kEofReached, "eof-reached", MPV_FORMAT_FLAG);
+  for (const auto& watched : kWatched) {
+    mpv_observe_property(mpv, watched.id, watched.name, watched.format);
+  }
   mpv_set_wakeup_callback(mpv, &Engine::onWakeup, engine_.get());
 }
 
@@ -292,7 +428,6 @@ void LibmpvBackend::setListener(PlaybackListener* listener) {
 }
 
 bool LibmpvBackend::open(const std::string& path, bool paused, std::string* error) {
-  close();
   Engine& e = *engine_;
   if (!isUsable()) {
     if (error) {
@@ -300,16 +435,17 @@ bool LibmpvBackend::open(const std::string& path, bool paused, std::string* erro
     }
     return false;
   }
+  // The new file replaces the old one in a single step.
+  e.loaded = false;
   e.loadFinished = false;
+  e.loadingEntry = -1;
   e.loadFailed = false;
   e.fileEnded = false;
   e.loadError.clear();
-  e.eofReached = false;
   e.pictureSeen = false;
   e.seekTarget.reset();
   e.setFlag("pause", paused);
-  const char* command[] = {"loadfile", path.c_str(), "replace", nullptr};
-  if (mpv_command(e.mpv, command) < 0) {
+  if (!e.command({"loadfile", path.c_str(), "replace"})) {
     if (error) {
       *error = "the file could not be handed to the playback engine";
     }
@@ -323,6 +459,9 @@ bool LibmpvBackend::open(const std::string& path, bool paused, std::string* erro
     close();
     return false;
   }
+  // The length is reported once playback is ready to start (a live stream has none).
+  e.waitUntil([&e] { return e.duration > 0 || e.restarted; }, kLengthTimeout);
+  e.drainEvents();
   e.loaded = true;
   return true;
 }
@@ -333,17 +472,15 @@ void LibmpvBackend::close() {
     return;
   }
   e.loaded = false;
-  // An idle core has nothing loaded; otherwise stop and wait for the file to go.
-  if (!e.flagProperty("idle-active")) {
+  if (!e.idle) {
     e.fileEnded = false;
-    const char* command[] = {"stop", nullptr};
-    if (mpv_command(e.mpv, command) >= 0) {
+    if (e.command({"stop"})) {
       e.waitUntil([&e] { return e.fileEnded; });
     }
   }
   e.pictureSeen = false;
-  e.eofReached = false;
   e.seekTarget.reset();
+  e.forgetMedium();
 }
 
 bool LibmpvBackend::isOpen() const {
@@ -351,26 +488,12 @@ bool LibmpvBackend::isOpen() const {
 }
 
 MediumInfo LibmpvBackend::info() const {
-  MediumInfo info;
   const Engine& e = *engine_;
   if (!e.loaded) {
-    return info;
+    return {};
   }
-  info.duration = e.doubleProperty("duration");
-  info.format = e.stringProperty("file-format");
-  info.videoCodec = e.stringProperty("video-codec");
-  info.width = static_cast<int>(e.intProperty("video-params/w"));
-  info.height = static_cast<int>(e.intProperty("video-params/h"));
-  if (info.width == 0) {
-    info.width = static_cast<int>(e.intProperty("width"));
-    info.height = static_cast<int>(e.intProperty("height"));
-  }
-  info.frameRate = e.doubleProperty("container-fps");
-  info.videoBitRate = e.doubleProperty("video-bitrate");
-  info.audioCodec = e.stringProperty("audio-codec");
-  info.sampleRate = static_cast<int>(e.intProperty("audio-params/samplerate"));
-  info.channels = static_cast<int>(e.intProperty("audio-params/channel-count"));
-  info.audioBitRate = e.doubleProperty("audio-bitrate");
+  MediumInfo info = e.info;
+  info.duration = e.duration;
   return info;
 }
 
@@ -393,9 +516,7 @@ void LibmpvBackend::seek(double seconds) {
   }
   e.eofReached = false;
   e.seekTarget = seconds;
-  if (mpv_set_property(e.mpv, "time-pos", MPV_FORMAT_DOUBLE, &seconds) < 0) {
-    e.seekTarget.reset();
-  }
+  e.setDouble("time-pos", seconds);
 }
 
 double LibmpvBackend::position() const {
@@ -403,10 +524,7 @@ double LibmpvBackend::position() const {
   if (!e.loaded) {
     return 0;
   }
-  if (e.seekTarget) {
-    return *e.seekTarget;
-  }
-  return std::max(0.0, e.doubleProperty("time-pos"));
+  return e.seekTarget ? *e.seekTarget : e.timePos;
 }
 
 void LibmpvBackend::setVolume(int hundredthsOfDecibel, bool muted) {
@@ -444,19 +562,19 @@ bool LibmpvBackend::renderFrame(QImage& target) {
 }
 
 double LibmpvBackend::engineVolume() const {
-  return engine_->mpv ? engine_->doubleProperty("volume") : 0;
+  return engine_->volume;
 }
 
 bool LibmpvBackend::engineMuted() const {
-  return engine_->mpv && engine_->flagProperty("mute");
+  return engine_->mute;
 }
 
 double LibmpvBackend::engineSpeed() const {
-  return engine_->mpv ? engine_->doubleProperty("speed") : 0;
+  return engine_->speed;
 }
 
 bool LibmpvBackend::enginePaused() const {
-  return engine_->mpv && engine_->flagProperty("pause");
+  return engine_->paused;
 }
 
 }  // namespace kvn::mediaplayer

@@ -43,7 +43,7 @@ class LibmpvBackend : public PlaybackBackend {
   void setSpeed(double speed) override;
   bool renderFrame(QImage& target) override;
 
-  // The engine's own settings, read back for tests and the statistics.
+  // The engine's own settings as it last reported them (it takes settings asynchronously).
   double engineVolume() const;  // libmpv's 0..100 scale
   bool engineMuted() const;
   double engineSpeed() const;

@@ -190,12 +190,20 @@ void MediaPlayer::Open(const std::string& file) {
   lastError_.clear();
   ++frameSerial_;
   std::string error;
-  const bool opened = !file.empty() && backend_->open(enginePath(file), !autoStart_, &error);
+  std::error_code ignored;
+  bool opened = false;
+  if (file.empty()) {
+    error = "no file name was given";
+  } else if (std::filesystem::is_directory(file, ignored)) {
+    error = "a folder is not a medium";
+  } else {
+    opened = backend_->open(enginePath(file), !autoStart_, &error);
+  }
   if (serial != openSerial_) {
     return;  // a listener call inside the open started another one
   }
   if (!opened) {
-    lastError_ = file.empty() ? "no file name was given" : error;
+    lastError_ = error;
     backend_->close();
     update();
     return;

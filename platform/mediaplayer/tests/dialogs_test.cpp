@@ -8,6 +8,7 @@
 #include <QDoubleSpinBox>
 #include <QPushButton>
 #include <QSlider>
+#include <QTest>
 #include <QTimer>
 #include <cstdlib>
 
@@ -44,7 +45,7 @@ void press(QDialog& dialog, QDialogButtonBox::StandardButton which) {
   box->button(which)->click();
 }
 
-TEST(StatisticsDialog, ShowsTheOpenMedium) {
+TEST(MediaPlayerStatistics, ShowsTheOpenMedium) {
   test::TempDir dir;
   const auto file = dir / "stats.avi";
   ASSERT_TRUE(test::makeClip(file));
@@ -55,6 +56,9 @@ TEST(StatisticsDialog, ShowsTheOpenMedium) {
   player.setCurrentPosition(1.5);
 
   StatisticsDialog dialog(player);
+  // The engine reports the streams' details as it starts them; the dialog refreshes itself.
+  QTRY_COMPARE_WITH_TIMEOUT(dialog.rowText("Frame size"), QString("320 x 240"), 20000);
+  QTRY_COMPARE_WITH_TIMEOUT(dialog.rowText("Sound"), QString("44100 Hz, 2 channels"), 20000);
   EXPECT_EQ(dialog.rowText("File"), "stats.avi");
   EXPECT_EQ(dialog.rowText("Format"), "avi");
   EXPECT_EQ(dialog.rowText("Frame size"), "320 x 240");
@@ -66,14 +70,14 @@ TEST(StatisticsDialog, ShowsTheOpenMedium) {
   savePicture(dialog, "statistics.png");
 }
 
-TEST(StatisticsDialog, SaysWhenNothingIsOpen) {
+TEST(MediaPlayerStatistics, SaysWhenNothingIsOpen) {
   MediaPlayer player(std::make_unique<FakeBackend>());
   StatisticsDialog dialog(player);
   EXPECT_EQ(dialog.rowText("File"), "No medium is open.");
   EXPECT_EQ(dialog.rowText("Frame size"), "-");
 }
 
-TEST(StatisticsDialog, TextsOfPositionsAndBitRates) {
+TEST(MediaPlayerStatistics, TextsOfPositionsAndBitRates) {
   EXPECT_EQ(positionText(65.24, 3725), "01:05.2 / 1:02:05.0");
   EXPECT_EQ(positionText(-1, 0), "00:00.0 / 00:00.0");
   EXPECT_EQ(bitRateText(0), "-");
@@ -81,7 +85,7 @@ TEST(StatisticsDialog, TextsOfPositionsAndBitRates) {
   EXPECT_EQ(bitRateText(1536000), "1.54 Mbit/s");
 }
 
-TEST(ShowDialog, StatisticsRunsModallyUntilClosed) {
+TEST(MediaPlayerShowDialog, StatisticsRunsModallyUntilClosed) {
   MediaPlayer player(std::make_unique<FakeBackend>());
   bool seen = false;
   whenModal([&](QDialog& dialog) {
@@ -92,13 +96,13 @@ TEST(ShowDialog, StatisticsRunsModallyUntilClosed) {
   EXPECT_TRUE(seen);
 }
 
-class Options : public ::testing::Test {
+class MediaPlayerOptions : public ::testing::Test {
  protected:
-  Options() : player(std::make_unique<FakeBackend>()) {}
+  MediaPlayerOptions() : player(std::make_unique<FakeBackend>()) {}
   MediaPlayer player;
 };
 
-TEST_F(Options, OkAppliesVolumeAndRate) {
+TEST_F(MediaPlayerOptions, OkAppliesVolumeAndRate) {
   player.setVolume(-2500);
   whenModal([&](QDialog& dialog) {
     auto& options = dynamic_cast<OptionsDialog&>(dialog);
@@ -116,7 +120,7 @@ TEST_F(Options, OkAppliesVolumeAndRate) {
   EXPECT_EQ(player.Rate(), 0.75);
 }
 
-TEST_F(Options, MuteSilencesAndCancelChangesNothing) {
+TEST_F(MediaPlayerOptions, MuteSilencesAndCancelChangesNothing) {
   whenModal([&](QDialog& dialog) {
     auto& options = dynamic_cast<OptionsDialog&>(dialog);
     options.muteBox()->setChecked(true);

@@ -5,7 +5,7 @@
 namespace kvn::mediaplayer {
 namespace {
 
-TEST(DispatchValue, ConvertsTheWayLateBoundCallersExpect) {
+TEST(MediaPlayerValue, ConvertsTheWayLateBoundCallersExpect) {
   EXPECT_EQ(DispatchValue::fromDouble(2.5).toLong(), 2);  // to even
   EXPECT_EQ(DispatchValue::fromDouble(3.5).toLong(), 4);
   EXPECT_EQ(DispatchValue::fromDouble(1e12).toLong(), std::nullopt);

@@ -29,7 +29,7 @@ struct Clips {
   }
 };
 
-class Playback : public ::testing::Test {
+class MediaPlayerPlayback : public ::testing::Test {
  protected:
   void SetUp() override {
     auto backend = std::make_unique<LibmpvBackend>(LibmpvBackend::Options{"null"});
@@ -57,7 +57,8 @@ class Playback : public ::testing::Test {
   std::unique_ptr<MediaPlayer> player;
 };
 
-class PlaybackPerContainer : public Playback, public ::testing::WithParamInterface<const char*> {
+class MediaPlayerContainer : public MediaPlayerPlayback,
+                             public ::testing::WithParamInterface<const char*> {
  protected:
   std::string containerClip() {
     const std::string extension = GetParam();
@@ -69,7 +70,7 @@ class PlaybackPerContainer : public Playback, public ::testing::WithParamInterfa
   }
 };
 
-TEST_P(PlaybackPerContainer, PlaysToTheEndAndReportsPositionEqualToLength) {
+TEST_P(MediaPlayerContainer, PlaysToTheEndAndReportsPositionEqualToLength) {
   const std::string file = containerClip();
   ASSERT_FALSE(file.empty());
   QSignalSpy changes(player.get(), &MediaPlayer::PlayStateChange);
@@ -93,7 +94,7 @@ TEST_P(PlaybackPerContainer, PlaysToTheEndAndReportsPositionEqualToLength) {
   EXPECT_EQ(player->PlayState(), 2);
 }
 
-TEST_P(PlaybackPerContainer, PauseAndRewindAtOneSecondIsNotAnEnd) {
+TEST_P(MediaPlayerContainer, PauseAndRewindAtOneSecondIsNotAnEnd) {
   const std::string file = containerClip();
   ASSERT_FALSE(file.empty());
   QSignalSpy changes(player.get(), &MediaPlayer::PlayStateChange);
@@ -106,16 +107,16 @@ TEST_P(PlaybackPerContainer, PauseAndRewindAtOneSecondIsNotAnEnd) {
   player->setCurrentPosition(0);
   ASSERT_EQ(changes.count(), 2);
   EXPECT_EQ(changes.at(1), (QList<QVariant>{2, 1}));
-  EXPECT_TRUE(engine->enginePaused());
+  QTRY_VERIFY_WITH_TIMEOUT(engine->enginePaused(), kWait);
   QTRY_COMPARE_WITH_TIMEOUT(frameNumber(), 0, kWait);
   // Nothing more is reported while it stands.
   EXPECT_FALSE(changes.wait(1500));
   EXPECT_EQ(player->CurrentPosition(), 0.0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Containers, PlaybackPerContainer, ::testing::Values("avi", "mp4"));
+INSTANTIATE_TEST_SUITE_P(Clips, MediaPlayerContainer, ::testing::Values("avi", "mp4"));
 
-TEST_F(Playback, OpenWithoutAutoStartShowsTheFirstPictureWithoutPlaying) {
+TEST_F(MediaPlayerPlayback, OpenWithoutAutoStartShowsTheFirstPictureWithoutPlaying) {
   const std::string file = clips.clip("clip.avi");
   ASSERT_FALSE(file.empty());
   player->setAutoStart(false);
@@ -124,13 +125,13 @@ TEST_F(Playback, OpenWithoutAutoStartShowsTheFirstPictureWithoutPlaying) {
   ASSERT_TRUE(player->isOpen()) << player->lastError();
   EXPECT_EQ(player->PlayState(), 0);
   QTRY_COMPARE_WITH_TIMEOUT(frameNumber(), 0, kWait);
-  EXPECT_TRUE(engine->enginePaused());
+  QTRY_VERIFY_WITH_TIMEOUT(engine->enginePaused(), kWait);
   EXPECT_EQ(player->CurrentPosition(), 0.0);
   EXPECT_EQ(changes.count(), 0);
   savePicture(frame(), "first-frame.png");
 }
 
-TEST_F(Playback, SeekShowsTheFrameAtTheTarget) {
+TEST_F(MediaPlayerPlayback, SeekShowsTheFrameAtTheTarget) {
   test::ClipSpec spec;
   spec.fps = 20;  // 1.5 s is frame 30 exactly
   const std::string file = clips.clip("seek.avi", spec);
@@ -147,7 +148,7 @@ TEST_F(Playback, SeekShowsTheFrameAtTheTarget) {
   savePicture(frame(), "seek-1.5s.png");
 }
 
-TEST_F(Playback, VideoKeepsItsAspectRatioOnBlack) {
+TEST_F(MediaPlayerPlayback, VideoKeepsItsAspectRatioOnBlack) {
   const std::string file = clips.clip("clip.avi");
   player->setAutoStart(false);
   player->resize(480, 240);  // wider than 4:3: bars left and right
@@ -165,7 +166,7 @@ TEST_F(Playback, VideoKeepsItsAspectRatioOnBlack) {
   savePicture(image, "aspect.png");
 }
 
-TEST_F(Playback, VolumeInHundredthsOfDecibelReachesTheEngine) {
+TEST_F(MediaPlayerPlayback, VolumeInHundredthsOfDecibelReachesTheEngine) {
   struct Case {
     int set;
     int readBack;
@@ -183,24 +184,26 @@ TEST_F(Playback, VolumeInHundredthsOfDecibelReachesTheEngine) {
   for (const Case& c : cases) {
     player->setVolume(c.set);
     EXPECT_EQ(player->Volume(), c.readBack) << c.set;
-    EXPECT_NEAR(engine->engineVolume(), c.engineVolume, 0.01) << c.set;
-    EXPECT_EQ(engine->engineMuted(), c.muted) << c.set;
+    // The engine takes settings asynchronously and reports them back.
+    QTRY_VERIFY_WITH_TIMEOUT(std::abs(engine->engineVolume() - c.engineVolume) < 0.01, kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(engine->engineMuted(), c.muted, kWait);
   }
 }
 
-TEST_F(Playback, RateSetsTheEngineSpeed) {
+TEST_F(MediaPlayerPlayback, RateSetsTheEngineSpeed) {
   const std::string file = clips.clip("clip.avi");
   player->setRate(0.5);
   player->Open(file);
   ASSERT_TRUE(player->isOpen());
   EXPECT_EQ(player->Rate(), 0.5);
-  EXPECT_DOUBLE_EQ(engine->engineSpeed(), 0.5);
+  QTRY_COMPARE_WITH_TIMEOUT(engine->engineSpeed(), 0.5, kWait);
   player->setRate(0);  // refused
   EXPECT_EQ(player->Rate(), 0.5);
-  EXPECT_DOUBLE_EQ(engine->engineSpeed(), 0.5);
+  player->setRate(1.25);
+  QTRY_COMPARE_WITH_TIMEOUT(engine->engineSpeed(), 1.25, kWait);
 }
 
-TEST_F(Playback, MissingAndCorruptFilesLeaveNothingOpen) {
+TEST_F(MediaPlayerPlayback, MissingAndCorruptFilesLeaveNothingOpen) {
   const std::string good = clips.clip("clip.avi");
   test::writeFile(clips.dir / "corrupt.avi", std::string(40000, '\x5a'));
   std::string truncated = test::readFile(good).substr(0, 2000);

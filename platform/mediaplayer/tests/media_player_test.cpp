@@ -24,9 +24,9 @@ MediumInfo clip(double duration) {
   return info;
 }
 
-class Control : public ::testing::Test {
+class MediaPlayerControl : public ::testing::Test {
  protected:
-  Control() {
+  MediaPlayerControl() {
     auto backend = std::make_unique<FakeBackend>();
     fake = backend.get();
     fake->addMedium("/media/a.avi", clip(3.0));
@@ -40,7 +40,7 @@ class Control : public ::testing::Test {
   std::unique_ptr<MediaPlayer> player;
 };
 
-TEST_F(Control, NothingOpenAtFirstAndTransportDoesNothing) {
+TEST_F(MediaPlayerControl, NothingOpenAtFirstAndTransportDoesNothing) {
   QSignalSpy changes(player.get(), &MediaPlayer::PlayStateChange);
   EXPECT_EQ(player->FileName(), "");
   EXPECT_EQ(player->ReadyState(), 0);
@@ -55,7 +55,7 @@ TEST_F(Control, NothingOpenAtFirstAndTransportDoesNothing) {
   EXPECT_EQ(changes.count(), 0);
 }
 
-TEST_F(Control, OpenWithAutoStartPlaysAndWithoutItWaits) {
+TEST_F(MediaPlayerControl, OpenWithAutoStartPlaysAndWithoutItWaits) {
   QSignalSpy changes(player.get(), &MediaPlayer::PlayStateChange);
   player->Open("/media/a.avi");
   EXPECT_EQ(player->FileName(), "/media/a.avi");
@@ -77,7 +77,7 @@ TEST_F(Control, OpenWithAutoStartPlaysAndWithoutItWaits) {
   EXPECT_TRUE(fake->isPlaying());
 }
 
-TEST_F(Control, NaturalEndReportsPositionEqualToDurationAndStopDoesNot) {
+TEST_F(MediaPlayerControl, NaturalEndReportsPositionEqualToDurationAndStopDoesNot) {
   QSignalSpy changes(player.get(), &MediaPlayer::PlayStateChange);
   player->Open("/media/a.avi");
   fake->advance(1.0);
@@ -106,7 +106,7 @@ TEST_F(Control, NaturalEndReportsPositionEqualToDurationAndStopDoesNot) {
   EXPECT_TRUE(fake->isPlaying());
 }
 
-TEST_F(Control, EndHandlerMayOpenTheNextMedium) {
+TEST_F(MediaPlayerControl, EndHandlerMayOpenTheNextMedium) {
   // The video window's end-of-medium rule: old 2, new 0 and Duration == CurrentPosition.
   int advanced = 0;
   QObject::connect(player.get(), &MediaPlayer::PlayStateChange, [&](int oldState, int newState) {
@@ -126,7 +126,7 @@ TEST_F(Control, EndHandlerMayOpenTheNextMedium) {
   EXPECT_EQ(player->Duration(), 10.0);
 }
 
-TEST_F(Control, FailedOpenLeavesNothingOpen) {
+TEST_F(MediaPlayerControl, FailedOpenLeavesNothingOpen) {
   player->Open("/media/a.avi");
   for (const std::string file : {"/media/broken.avi", "/media/missing.avi", ""}) {
     QSignalSpy changes(player.get(), &MediaPlayer::PlayStateChange);
@@ -145,7 +145,7 @@ TEST_F(Control, FailedOpenLeavesNothingOpen) {
   EXPECT_EQ(player->lastError(), "");
 }
 
-TEST_F(Control, RateIsMediaTimePerRealSecond) {
+TEST_F(MediaPlayerControl, RateIsMediaTimePerRealSecond) {
   player->Open("/media/b.avi");
   player->setRate(0.5);
   fake->advance(2.0);
@@ -163,7 +163,7 @@ TEST_F(Control, RateIsMediaTimePerRealSecond) {
   EXPECT_EQ(fake->speed(), 2.0);
 }
 
-TEST_F(Control, VolumeIsClampedAndSilenceMutes) {
+TEST_F(MediaPlayerControl, VolumeIsClampedAndSilenceMutes) {
   struct Case {
     int set, readBack;
     bool muted;
@@ -178,7 +178,7 @@ TEST_F(Control, VolumeIsClampedAndSilenceMutes) {
   }
 }
 
-TEST_F(Control, MembersByDispatchId) {
+TEST_F(MediaPlayerControl, MembersByDispatchId) {
   DispatchValue value;
   ASSERT_TRUE(player->call(dispid::kOpen, {DispatchValue::fromString("/media/b.avi")}));
   ASSERT_TRUE(player->getProperty(dispid::kFileName, &value));
@@ -227,7 +227,7 @@ TEST_F(Control, MembersByDispatchId) {
   EXPECT_EQ(player->Volume(), -2500);
 }
 
-TEST_F(Control, SeeksAreClampedToTheMedium) {
+TEST_F(MediaPlayerControl, SeeksAreClampedToTheMedium) {
   player->setAutoStart(false);
   player->Open("/media/a.avi");
   player->setCurrentPosition(-4);
@@ -238,7 +238,7 @@ TEST_F(Control, SeeksAreClampedToTheMedium) {
   EXPECT_EQ(player->CurrentPosition(), 1.25);
 }
 
-TEST_F(Control, MouseEventsCarryButtonShiftAndTwips) {
+TEST_F(MediaPlayerControl, MouseEventsCarryButtonShiftAndTwips) {
   player->show();
   QSignalSpy downs(player.get(), &MediaPlayer::MouseDown);
   QSignalSpy moves(player.get(), &MediaPlayer::MouseMove);
@@ -258,7 +258,7 @@ TEST_F(Control, MouseEventsCarryButtonShiftAndTwips) {
   EXPECT_EQ(moves.last().at(3).toFloat(), 750.0f);
 }
 
-TEST_F(Control, GotFocusWhenTheControlTakesTheFocus) {
+TEST_F(MediaPlayerControl, GotFocusWhenTheControlTakesTheFocus) {
   player->show();
   player->activateWindow();
   QSignalSpy focus(player.get(), &MediaPlayer::GotFocus);
@@ -266,7 +266,7 @@ TEST_F(Control, GotFocusWhenTheControlTakesTheFocus) {
   QTRY_VERIFY_WITH_TIMEOUT(focus.count() >= 1, 5000);
 }
 
-TEST_F(Control, FullScreenOnTheScreenOfTheWindowUntilLeft) {
+TEST_F(MediaPlayerControl, FullScreenOnTheScreenOfTheWindowUntilLeft) {
   player->show();
   player->Open("/media/a.avi");
   player->setDisplaySize(3);
@@ -295,7 +295,7 @@ TEST_F(Control, FullScreenOnTheScreenOfTheWindowUntilLeft) {
   EXPECT_EQ(player->DisplaySize(), 0);
 }
 
-TEST_F(Control, HiddenContainerShowsAgainOnOpenAndPlay) {
+TEST_F(MediaPlayerControl, HiddenContainerShowsAgainOnOpenAndPlay) {
   QWidget form;
   form.resize(400, 300);
   player->setParent(&form);
