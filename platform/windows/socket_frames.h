@@ -1,0 +1,46 @@
+#pragma once
+// Inside the window layer: the local sockets between our processes and the frames sent on them.
+// A frame is a 32-bit little-endian length and that many bytes: format version, kind (call,
+// answer, post), channel, then the channel's own bytes. Frames longer than 64 MiB or of another
+// version are refused.
+#include <sys/un.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/windows/endpoint.h"
+#include "platform/windows/process_address.h"
+
+namespace kvn::windows::detail {
+
+enum class FrameKind : uint8_t { call = 1, answer = 2, post = 3 };
+
+// One accepted or outgoing socket; closed with the last holder.
+struct Socket {
+  explicit Socket(int descriptor) : fd(descriptor) {}
+  ~Socket();
+  Socket(const Socket&) = delete;
+  Socket& operator=(const Socket&) = delete;
+  int fd;
+};
+
+struct Frame {
+  FrameKind kind = FrameKind::call;
+  Channel channel = Channel::window;
+  std::string body;
+};
+
+bool writeFrame(int fd, const Frame& frame);
+// Nothing when the peer closed the socket, broke off or sent no valid frame.
+std::optional<Frame> readFrame(int fd);
+
+// The socket file of a process in the runtime folder.
+std::filesystem::path socketPath(int32_t processId);
+bool fillAddress(const std::filesystem::path& path, sockaddr_un& address);
+// Connects to a live process's endpoint; nullptr when it is gone or not listening.
+std::shared_ptr<Socket> connectTo(const ProcessAddress& process);
+
+}  // namespace kvn::windows::detail
