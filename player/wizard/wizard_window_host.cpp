@@ -13,7 +13,14 @@ void WizardWindowHost::LaterDelete::operator()(QWidget* widget) const {
 WizardWindowHost::WizardWindowHost(std::filesystem::path optionsFile)
     : optionsFile_(std::move(optionsFile)) {}
 
-WizardWindowHost::~WizardWindowHost() = default;
+WizardWindowHost::~WizardWindowHost() {
+  // Not inside a handler of the windows here: they go at once.
+  if (form3_) {
+    form3_->unloaded = nullptr;
+    delete form3_.release();
+  }
+  delete form7_.release();
+}
 
 Form3& WizardWindowHost::load() {
   if (!form3_) {

@@ -289,6 +289,7 @@ TEST_F(WizardWindowTest, MissingOptionsFileGivesNoLogo) {
 
 TEST_F(WizardWindowTest, PictureWithThreeRows) {
   wizard->init();
+  savePicture(form(), "wizard-window-empty");
   addRow("Big Buck Bunny.trailer", "00:00:05 - 00:00:21");
   addRow("holiday at the lake", "00:01:00 - 00:01:30");
   addRow("concert - live", "01:02:06 - 01:04:10");
