@@ -16,7 +16,7 @@
 namespace kvn::win32ui::test {
 namespace {
 
-TEST(Controls, ReportListAndDropDownListTellTheDialogWhatTheUserDid) {
+TEST(Win32uiControls, ReportListAndDropDownListTellTheDialogWhatTheUserDid) {
   kvn::test::TempDir folder;
   PickerRecord record;
   std::string header;
@@ -82,7 +82,7 @@ HWND makeParent() {
   return CreateDialogIndirectParam(nullptr, empty, nullptr, nullptr, 0);
 }
 
-TEST(Controls, ProgressBarKeepsRangeStepAndPosition) {
+TEST(Win32uiControls, ProgressBarKeepsRangeStepAndPosition) {
   struct Step {
     UINT msg;
     WPARAM wParam;
@@ -146,7 +146,7 @@ TEST(Controls, ProgressBarKeepsRangeStepAndPosition) {
   DestroyWindow(parent);
 }
 
-TEST(Controls, EditBoxesAndNumbers) {
+TEST(Win32uiControls, EditBoxesAndNumbers) {
   HWND parent = makeParent();
   HWND name = CreateWindowEx(0, WC_EDIT, "", WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, 5,
                              5, 100, 20, parent, reinterpret_cast<HMENU>(209), nullptr, nullptr);
@@ -208,7 +208,7 @@ INT_PTR confirmProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM) {
   return FALSE;
 }
 
-TEST(Controls, StaticIconShowsTheSystemsQuestionMark) {
+TEST(Win32uiControls, StaticIconShowsTheSystemsQuestionMark) {
   kvn::test::TempDir folder;
   DialogTemplate confirm;
   confirm.title = "Confirm File Deletion";

@@ -31,7 +31,7 @@ HWND waitForWindow(const char* className, const char* caption, QProcess& peer) {
   return nullptr;
 }
 
-TEST(CrossProcess, DialogOwnedByAnotherProcessesWizardWindow) {
+TEST(Win32uiCrossProcess, DialogOwnedByAnotherProcessesWizardWindow) {
   QProcess peer;
   peer.start(QString::fromUtf8(KVN_UI_PEER), {QStringLiteral("owner")});
   ASSERT_TRUE(peer.waitForStarted(kGenerousMs));
@@ -81,7 +81,7 @@ TEST(CrossProcess, DialogOwnedByAnotherProcessesWizardWindow) {
   automation::SetModalHook({});
 }
 
-TEST(CrossProcess, ScriptAnswersThreeModalDialogsAndAMessageBoxInAChild) {
+TEST(Win32uiCrossProcess, ScriptAnswersThreeModalDialogsAndAMessageBoxInAChild) {
   kvn::test::TempDir folder;
   auto png = folder / "question.png";
   std::string script =

@@ -109,7 +109,7 @@ int runLoop() {
   return static_cast<int>(msg.wParam);
 }
 
-TEST(Messages, AWindowsLifeArrivesInMessages) {
+TEST(Win32uiMessages, AWindowsLifeArrivesInMessages) {
   Log log;
   HWND window = makeRecorder(log);
   ASSERT_NE(window, nullptr);
@@ -133,7 +133,7 @@ TEST(Messages, AWindowsLifeArrivesInMessages) {
   EXPECT_EQ(runLoop(), 7);
 }
 
-TEST(Messages, MenuCommandsOfAHiddenWindowArriveAsCommands) {
+TEST(Win32uiMessages, MenuCommandsOfAHiddenWindowArriveAsCommands) {
   static const ResourceModule module = [] {
     ResourceModule m;
     m.menus[156] = MenuTemplate{{
@@ -165,7 +165,7 @@ TEST(Messages, MenuCommandsOfAHiddenWindowArriveAsCommands) {
   EXPECT_EQ(runLoop(), 7);
 }
 
-TEST(Messages, WorkerPostsAndSendsReachTheWindowInOrder) {
+TEST(Win32uiMessages, WorkerPostsAndSendsReachTheWindowInOrder) {
   Log log;
   log.quitCode = 3;
   HWND window = makeRecorder(log);
@@ -199,7 +199,7 @@ TEST(Messages, WorkerPostsAndSendsReachTheWindowInOrder) {
   EXPECT_FALSE(IsWindow(window));
 }
 
-TEST(Messages, TimersTickThroughTheQueueUntilKilled) {
+TEST(Win32uiMessages, TimersTickThroughTheQueueUntilKilled) {
   Log log;
   log.quitCode = 0;
   HWND window = makeRecorder(log);
@@ -288,7 +288,7 @@ INT_PTR progressProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
   return FALSE;
 }
 
-TEST(Messages, AWorkerRunsAModalQuestionOwnedByTheUserInterfacesDialog) {
+TEST(Win32uiMessages, AWorkerRunsAModalQuestionOwnedByTheUserInterfacesDialog) {
   automation::SetModalHook([](HWND dialog) {
     if (WindowText(dialog) == "Remove Shared File?") {
       automation::Click(dialog, 1061);
@@ -306,7 +306,7 @@ TEST(Messages, AWorkerRunsAModalQuestionOwnedByTheUserInterfacesDialog) {
   EXPECT_EQ(stepped, 6);  // six steps of 1 on a range of 0..6
 }
 
-TEST(Messages, TheQuitEndsAModalDialogAndThenTheOuterLoop) {
+TEST(Win32uiMessages, TheQuitEndsAModalDialogAndThenTheOuterLoop) {
   Log log;
   log.quitCode = 11;
   HWND window = makeRecorder(log);

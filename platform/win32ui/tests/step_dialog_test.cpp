@@ -16,7 +16,7 @@
 namespace kvn::win32ui::test {
 namespace {
 
-class StepDialogTest : public ::testing::Test {
+class Win32uiStepDialogTest : public ::testing::Test {
  protected:
   void TearDown() override { automation::SetModalHook({}); }
 
@@ -42,7 +42,7 @@ void keepPicture(const std::filesystem::path& png) {
   }
 }
 
-TEST_F(StepDialogTest, ControlsStandWhereTheTemplateSaysAndTheDialogRenders) {
+TEST_F(Win32uiStepDialogTest, ControlsStandWhereTheTemplateSaysAndTheDialogRenders) {
   kvn::test::TempDir folder;
   const DialogTemplate& layout = stepResources().dialogs.at(kStepDialog);
   StepRecord record;
@@ -90,7 +90,7 @@ TEST_F(StepDialogTest, ControlsStandWhereTheTemplateSaysAndTheDialogRenders) {
   EXPECT_GT(side.blue(), side.red() + 20);
 }
 
-TEST_F(StepDialogTest, ProcedureSeesInitCommandsTimerAndTrackBar) {
+TEST_F(Win32uiStepDialogTest, ProcedureSeesInitCommandsTimerAndTrackBar) {
   StepRecord record;
   record.acceptWaits = true;  // the accept waits for a tick of timer 666
   bool jpegAloneInItsGroup = false;
@@ -139,7 +139,7 @@ TEST_F(StepDialogTest, ProcedureSeesInitCommandsTimerAndTrackBar) {
   EXPECT_EQ(record.scrolls(), expectedScrolls);
 }
 
-TEST_F(StepDialogTest, KeysAndCloseBoxEndTheDialogAsTheirButtons) {
+TEST_F(Win32uiStepDialogTest, KeysAndCloseBoxEndTheDialogAsTheirButtons) {
   struct Case {
     const char* what;
     const char* name;  // typed first, when not null
@@ -171,7 +171,7 @@ TEST_F(StepDialogTest, KeysAndCloseBoxEndTheDialogAsTheirButtons) {
   }
 }
 
-TEST_F(StepDialogTest, BrowseAndNameCheckUseTheShellsDialogs) {
+TEST_F(Win32uiStepDialogTest, BrowseAndNameCheckUseTheShellsDialogs) {
   StepRecord record;
   std::string afterChoice;
   std::string afterCancel;
@@ -214,7 +214,7 @@ INT_PTR endAtOnce(HWND dialog, UINT msg, WPARAM, LPARAM) {
   return FALSE;
 }
 
-TEST_F(StepDialogTest, DialogsThatCannotBeShown) {
+TEST_F(Win32uiStepDialogTest, DialogsThatCannotBeShown) {
   int shown = 0;
   automation::SetModalHook([&](HWND) { ++shown; });
   // Ended inside WM_INITDIALOG: never shown, its result still comes back.
