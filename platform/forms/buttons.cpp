@@ -1,7 +1,6 @@
 #include "platform/forms/buttons.h"
 
 #include <QCheckBox>
-#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -9,16 +8,6 @@
 
 namespace kvn::forms {
 namespace {
-
-void setColours(QWidget& view, Colour back, Colour fore, bool fill) {
-  QPalette palette = view.palette();
-  palette.setColor(QPalette::Button, toQColor(back));
-  palette.setColor(QPalette::Window, toQColor(back));
-  palette.setColor(QPalette::ButtonText, toQColor(fore));
-  palette.setColor(QPalette::WindowText, toQColor(fore));
-  view.setPalette(palette);
-  view.setAutoFillBackground(fill);
-}
 
 // Check boxes and option buttons answer a click anywhere on the control, not only on their mark
 // and text.
@@ -33,37 +22,60 @@ class WholeAreaButton : public detail::Hooked<Base> {
 
 }  // namespace
 
+// ---- CaptionedButton
+
+CaptionedButton::CaptionedButton(Host host, std::string name, int index)
+    : Control(host, std::move(name), index) {}
+
+void CaptionedButton::attachButton(QAbstractButton* button) {
+  button_ = button;
+  attach(button);
+  applyColours();
+}
+
+std::string CaptionedButton::Caption() const {
+  return button_->text().toStdString();
+}
+void CaptionedButton::setCaption(const std::string& caption) {
+  button_->setText(QString::fromStdString(caption));
+}
+
+void CaptionedButton::applyColours() {
+  const QColor back = toQColor(shownBackColour());
+  QPalette palette = button_->palette();
+  palette.setColor(QPalette::Button, back);
+  palette.setColor(QPalette::Window, back);
+  palette.setColor(QPalette::ButtonText, toQColor(fore_));
+  palette.setColor(QPalette::WindowText, toQColor(fore_));
+  button_->setPalette(palette);
+  // Check boxes and option buttons fill their rectangle; a push button draws its own face.
+  button_->setAutoFillBackground(!qobject_cast<QPushButton*>(button_));
+}
+
+void CaptionedButton::setBackColor(Colour colour) {
+  back_ = colour;
+  applyColours();
+}
+void CaptionedButton::setForeColor(Colour colour) {
+  fore_ = colour;
+  applyColours();
+}
+
 // ---- CommandButton
 
 CommandButton::CommandButton(Host host, std::string name, int index)
-    : Control(host, std::move(name), index) {
+    : CaptionedButton(host, std::move(name), index) {
   view_ = new detail::Hooked<QPushButton>(this, host.surface());
   view_->setFocusPolicy(Qt::StrongFocus);
   view_->setAutoDefault(false);
   QObject::connect(view_, &QPushButton::clicked, view_, [this] { fireClickEvent(); });
-  attach(view_);
-  applyColours();
+  attachButton(view_);
 }
 
-std::string CommandButton::Caption() const {
-  return view_->text().toStdString();
-}
-void CommandButton::setCaption(const std::string& caption) {
-  view_->setText(QString::fromStdString(caption));
+Colour CommandButton::shownBackColour() const {
+  return style_ == 1 ? CaptionedButton::shownBackColour() : kButtonFace;
 }
 
-void CommandButton::applyColours() {
-  setColours(*view_, style_ == 1 ? back_ : kButtonFace, fore_, false);
-}
-
-void CommandButton::setBackColor(Colour colour) {
-  back_ = colour;
-  applyColours();
-}
-void CommandButton::setForeColor(Colour colour) {
-  fore_ = colour;
-  applyColours();
-}
 void CommandButton::setStyle(int style) {
   style_ = style;
   applyColours();
@@ -82,27 +94,13 @@ void CommandButton::setDefault(bool on) {
   view_->setDefault(on);
 }
 
-void CommandButton::setFont(const std::string& name, double points, bool bold) {
-  QFont font(QString::fromStdString(name));
-  font.setPointSizeF(points);
-  font.setBold(bold);
-  view_->setFont(font);
-}
-
 // ---- CheckBox
 
-CheckBox::CheckBox(Host host, std::string name, int index) : Control(host, std::move(name), index) {
+CheckBox::CheckBox(Host host, std::string name, int index)
+    : CaptionedButton(host, std::move(name), index) {
   view_ = new WholeAreaButton<QCheckBox>(this, host.surface());
   QObject::connect(view_, &QCheckBox::stateChanged, view_, [this] { fireClickEvent(); });
-  attach(view_);
-  applyColours();
-}
-
-std::string CheckBox::Caption() const {
-  return view_->text().toStdString();
-}
-void CheckBox::setCaption(const std::string& caption) {
-  view_->setText(QString::fromStdString(caption));
+  attachButton(view_);
 }
 
 int CheckBox::Value() const {
@@ -125,37 +123,17 @@ void CheckBox::setValue(int value) {
   }
 }
 
-void CheckBox::applyColours() {
-  setColours(*view_, back_, fore_, true);
-}
-void CheckBox::setBackColor(Colour colour) {
-  back_ = colour;
-  applyColours();
-}
-void CheckBox::setForeColor(Colour colour) {
-  fore_ = colour;
-  applyColours();
-}
-
 // ---- OptionButton
 
 OptionButton::OptionButton(Host host, std::string name, int index)
-    : Control(host, std::move(name), index) {
+    : CaptionedButton(host, std::move(name), index) {
   view_ = new WholeAreaButton<QRadioButton>(this, host.surface());
   QObject::connect(view_, &QRadioButton::toggled, view_, [this](bool on) {
     if (on) {
       fireClickEvent();
     }
   });
-  attach(view_);
-  applyColours();
-}
-
-std::string OptionButton::Caption() const {
-  return view_->text().toStdString();
-}
-void OptionButton::setCaption(const std::string& caption) {
-  view_->setText(QString::fromStdString(caption));
+  attachButton(view_);
 }
 
 bool OptionButton::Value() const {
@@ -163,18 +141,6 @@ bool OptionButton::Value() const {
 }
 void OptionButton::setValue(bool selected) {
   view_->setChecked(selected);
-}
-
-void OptionButton::applyColours() {
-  setColours(*view_, back_, fore_, true);
-}
-void OptionButton::setBackColor(Colour colour) {
-  back_ = colour;
-  applyColours();
-}
-void OptionButton::setForeColor(Colour colour) {
-  fore_ = colour;
-  applyColours();
 }
 
 }  // namespace kvn::forms

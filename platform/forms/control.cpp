@@ -171,6 +171,16 @@ void Control::setOLEDropMode(int mode) {
   }
 }
 
+void Control::setFont(const std::string& name, double points, bool bold) {
+  if (!widget_) {
+    return;
+  }
+  QFont font(QString::fromStdString(name));
+  font.setPointSizeF(points);
+  font.setBold(bold);
+  widget_->setFont(font);
+}
+
 void Control::SetFocus() {
   if (widget_) {
     widget_->setFocus(Qt::OtherFocusReason);

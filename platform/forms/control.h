@@ -100,6 +100,8 @@ class Control : public detail::EventSink {
   // 0 none, 1 manual: dropped files reach OLEDragDrop.
   int OLEDropMode() const { return oleDropMode_; }
   void setOLEDropMode(int mode);
+  // The font of the control's text (points may have fractions, as 8.25).
+  void setFont(const std::string& name, double points, bool bold = false);
   void SetFocus();
   bool hasFocus() const;
   void Refresh();

@@ -59,11 +59,4 @@ void Label::setAlignment(int alignment) {
   view_->setAlignment(horizontal | Qt::AlignTop);
 }
 
-void Label::setFont(const std::string& name, double points, bool bold) {
-  QFont font(QString::fromStdString(name));
-  font.setPointSizeF(points);
-  font.setBold(bold);
-  view_->setFont(font);
-}
-
 }  // namespace kvn::forms

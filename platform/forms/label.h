@@ -25,7 +25,6 @@ class Label : public Control {
   void setBorderStyle(int style);  // 0 none, 1 fixed single
   int Alignment() const { return alignment_; }
   void setAlignment(int alignment);  // 0 left, 1 right, 2 centre
-  void setFont(const std::string& name, double points, bool bold = false);
 
  private:
   void applyColours();

@@ -17,13 +17,6 @@ void setListColours(QWidget& view, Colour back, Colour fore) {
   view.setPalette(palette);
 }
 
-QFont makeFont(const std::string& name, double points, bool bold) {
-  QFont font(QString::fromStdString(name));
-  font.setPointSizeF(points);
-  font.setBold(bold);
-  return font;
-}
-
 }  // namespace
 
 // ---- ListBox
@@ -156,9 +149,6 @@ void ListBox::setForeColor(Colour colour) {
 void ListBox::setBackColor(Colour colour) {
   back_ = colour;
   applyColours();
-}
-void ListBox::setFont(const std::string& name, double points, bool bold) {
-  view_->setFont(makeFont(name, points, bold));
 }
 
 // ---- ComboBox

@@ -39,7 +39,6 @@ class ListBox : public Control {
   void setForeColor(Colour colour);
   Colour BackColor() const { return back_; }
   void setBackColor(Colour colour);
-  void setFont(const std::string& name, double points, bool bold = false);
 
   std::function<void()> Scroll;
 

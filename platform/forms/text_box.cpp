@@ -177,11 +177,4 @@ void TextBox::setBorderStyle(int style) {
   }
 }
 
-void TextBox::setFont(const std::string& name, double points, bool bold) {
-  QFont font(QString::fromStdString(name));
-  font.setPointSizeF(points);
-  font.setBold(bold);
-  (multi_ ? static_cast<QWidget*>(multi_) : line_)->setFont(font);
-}
-
 }  // namespace kvn::forms

@@ -45,7 +45,6 @@ class TextBox : public Control {
   int BorderStyle() const { return borderStyle_; }
   void setBorderStyle(int style);  // 0 none, 1 fixed single
   bool MultiLine() const { return multi_ != nullptr; }
-  void setFont(const std::string& name, double points, bool bold = false);
 
   std::function<void()> Change;
 

@@ -21,22 +21,33 @@ int& clock() {
   return timestamp;
 }
 
+// Hands one mouse event to the widget's window; false when the window does not exist yet.
+bool deliver(QWidget& widget, QEvent::Type type, QPoint local, Qt::MouseButton button,
+             Qt::MouseButtons state, Qt::KeyboardModifiers modifiers) {
+  QWidget* top = widget.window();
+  QWindow* window = top->windowHandle();
+  if (!window) {
+    return false;
+  }
+  const QPoint inTop = widget.mapTo(top, local);
+  clock() += 10;
+  qt_handleMouseEvent(window, QPointF(inTop), top->mapToGlobal(QPointF(inTop)), state, button, type,
+                      modifiers, clock());
+  return true;
+}
+
+// The next press is not a double-click unless it is meant to be one.
+void pauseAfterRelease() {
+  clock() += QGuiApplication::styleHints()->mouseDoubleClickInterval() + 100;
+}
+
 }  // namespace
 
 void sendMouse(QWidget& widget, QEvent::Type type, QPoint local, Qt::MouseButton button,
                Qt::MouseButtons state, Qt::KeyboardModifiers modifiers) {
-  QWidget* top = widget.window();
-  QWindow* window = top->windowHandle();
-  if (!window) {
-    return;
-  }
-  const QPoint inTop = widget.mapTo(top, local);
-  const QPointF global = top->mapToGlobal(QPointF(inTop));
-  clock() += 10;
-  qt_handleMouseEvent(window, QPointF(inTop), global, state, button, type, modifiers, clock());
-  if (type == QEvent::MouseButtonRelease) {
-    // The next press is not a double-click unless it is meant to be one.
-    clock() += QGuiApplication::styleHints()->mouseDoubleClickInterval() + 100;
+  if (deliver(widget, type, local, button, state, modifiers) &&
+      type == QEvent::MouseButtonRelease) {
+    pauseAfterRelease();
   }
 }
 
@@ -47,23 +58,11 @@ void sendClick(QWidget& widget, QPoint local, Qt::MouseButton button,
 }
 
 void sendDoubleClick(QWidget& widget, QPoint local, Qt::KeyboardModifiers modifiers) {
-  QWidget* top = widget.window();
-  QWindow* window = top->windowHandle();
-  if (!window) {
-    return;
+  for (int click = 0; click < 2; ++click) {
+    deliver(widget, QEvent::MouseButtonPress, local, Qt::LeftButton, Qt::LeftButton, modifiers);
+    deliver(widget, QEvent::MouseButtonRelease, local, Qt::LeftButton, Qt::NoButton, modifiers);
   }
-  const QPoint inTop = widget.mapTo(top, local);
-  const QPointF global = top->mapToGlobal(QPointF(inTop));
-  const auto send = [&](QEvent::Type type, Qt::MouseButtons state) {
-    clock() += 10;
-    qt_handleMouseEvent(window, QPointF(inTop), global, state, Qt::LeftButton, type, modifiers,
-                        clock());
-  };
-  send(QEvent::MouseButtonPress, Qt::LeftButton);
-  send(QEvent::MouseButtonRelease, Qt::NoButton);
-  send(QEvent::MouseButtonPress, Qt::LeftButton);
-  send(QEvent::MouseButtonRelease, Qt::NoButton);
-  clock() += QGuiApplication::styleHints()->mouseDoubleClickInterval() + 100;
+  pauseAfterRelease();
 }
 
 void sendKey(QWidget& widget, QEvent::Type type, int qtKey, Qt::KeyboardModifiers modifiers,
