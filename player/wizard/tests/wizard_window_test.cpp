@@ -1,4 +1,5 @@
 // The wizard window and its object, driven as the control window and the user drive them.
+#include <QMouseEvent>
 #include <QScrollBar>
 
 #include "interfaces/cwizard.h"
@@ -59,6 +60,31 @@ TEST_F(WizardWindowTest, ClickingARowInEitherListSelectsItInBoth) {
   EXPECT_EQ(w.List1->ListIndex(), 1);
   EXPECT_EQ(wizard->Get_SelectedItem(), 1);
   EXPECT_EQ(w.Label11->text(), "clip1");
+}
+
+TEST_F(WizardWindowTest, DraggingOverTheTitlesMovesTheRangesAlong) {
+  wizard->init();
+  for (int i = 0; i < 3; ++i) {
+    addRow("clip" + std::to_string(i), "range" + std::to_string(i));
+  }
+  Form3& w = form();
+  QWidget* view = w.List1->viewport();
+  const QPoint first = w.List1->visualItemRect(w.List1->item(0)).center();
+  const QPoint last = w.List1->visualItemRect(w.List1->item(2)).center();
+  QMouseEvent press(QEvent::MouseButtonPress, first, view->mapToGlobal(first), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(view, &press);
+  EXPECT_EQ(w.List2->ListIndex(), 0);
+  QMouseEvent move(QEvent::MouseMove, last, view->mapToGlobal(last), Qt::NoButton, Qt::LeftButton,
+                   Qt::NoModifier);
+  QApplication::sendEvent(view, &move);
+  EXPECT_EQ(w.List1->ListIndex(), 2);
+  EXPECT_EQ(w.List2->ListIndex(), 2);
+  EXPECT_EQ(w.Text1->text(), "range2");
+  EXPECT_EQ(wizard->Get_SelectedItem(), 2);
+  QMouseEvent release(QEvent::MouseButtonRelease, last, view->mapToGlobal(last), Qt::LeftButton,
+                      Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(view, &release);
 }
 
 TEST_F(WizardWindowTest, ArrowKeysInOneListAreFollowedByTheOther) {
