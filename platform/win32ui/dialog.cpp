@@ -117,7 +117,13 @@ HWND createDialog(HINSTANCE instance, const DialogTemplate& dialogTemplate, HWND
                               : nullptr;
   auto* widget = new DialogWidget(dialog, parentWidget);
   record->widget = widget;
-  widget->setWindowFlags(dialogFlags(dialogTemplate.style));
+  Qt::WindowFlags flags = dialogFlags(dialogTemplate.style);
+  if (ownerRecord != nullptr && ownerRecord->foreign) {
+    // An owned window stays above its owner; the owner of another process may be a top-most
+    // window (the player's wizard window is), so the dialog stays on top.
+    flags |= Qt::WindowStaysOnTopHint;
+  }
+  widget->setWindowFlags(flags);
   widget->setWindowTitle(QString::fromStdString(dialogTemplate.title));
   QFont font = dialogFont(dialogTemplate.fontFace, dialogTemplate.fontPointSize);
   widget->setFont(font);

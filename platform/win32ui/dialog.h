@@ -17,10 +17,12 @@
 // DialogBoxParam shows the dialog modally and runs its own loop (posted messages, timers and
 // sends keep arriving) until EndDialog; meanwhile no other window of the process takes input
 // (the dialog is application modal), the owner included. An owner in another process (found by
-// FindWindow) is recorded as the dialog's owner (GetWindow GW_OWNER); where the windowing system
-// allows it the dialog stays above that window. Called on another thread, the dialog runs on the
-// GUI thread and the caller waits for its result. -1 when the dialog cannot be made (unknown
-// template, owner that is no window). A dialog ended inside WM_INITDIALOG is never shown.
+// FindWindow) is recorded as the dialog's owner (GetWindow GW_OWNER), and the dialog stays on top
+// of other windows as an owned window stays above its owner (the desktop lets no window be the
+// child of another program's window; that owner may itself be top-most). Called on another thread,
+// the dialog runs on the GUI thread and the caller waits for its result. -1 when the dialog cannot
+// be made (unknown template, owner that is no window). A dialog ended inside WM_INITDIALOG is never
+// shown.
 #include "platform/win32ui/resources.h"
 #include "platform/win32ui/types.h"
 

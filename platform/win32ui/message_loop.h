@@ -19,7 +19,8 @@
 //
 // PostQuitMessage makes GetMessage answer FALSE with WM_QUIT and the exit code in wParam once the
 // messages posted before it are taken. A modal dialog's loop ends when it sees the quit and leaves
-// it for the outer loop. Only the GUI thread has a queue: GetMessage on another thread answers -1.
+// it for the outer loop. Only the GUI thread has a queue: GetMessage on another thread answers -1
+// and PostQuitMessage there does nothing.
 #include "platform/win32ui/types.h"
 
 namespace kvn::win32ui {

@@ -61,6 +61,13 @@ QMessageBox::Icon iconOf(UINT type) {
   }
 }
 
+// Owned by a window of another process: stay above it, as an owned window does.
+void keepAboveForeignOwner(QWidget& widget, HWND owner) {
+  if (detail::foreignIdOf(owner)) {
+    widget.setWindowFlag(Qt::WindowStaysOnTopHint);
+  }
+}
+
 QWidget* localWidgetOf(HWND owner) {
   detail::WindowRecord* record = detail::recordOf(owner);
   if (record == nullptr || record->foreign || !record->widget) {
@@ -80,6 +87,7 @@ int MessageBox(HWND owner, const char* text, const char* caption, UINT type) {
     box.setText(QString::fromUtf8(text != nullptr ? text : ""));
     box.setIcon(iconOf(type));
     box.setWindowModality(Qt::ApplicationModal);
+    keepAboveForeignOwner(box, owner);
     for (const Choice& choice : choices) {
       box.addButton(choice.button);
     }
@@ -146,6 +154,7 @@ PIDLIST_ABSOLUTE SHBrowseForFolder(BROWSEINFO* info) {
       dialog.setDirectory(info->pidlRoot != nullptr ? QString::fromStdString(info->pidlRoot->path)
                                                     : QDir::homePath());
       dialog.setWindowModality(Qt::ApplicationModal);
+      keepAboveForeignOwner(dialog, info->hwndOwner);
       detail::ForeignLoopScope scope;
       if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
         chosen = QDir::toNativeSeparators(dialog.selectedFiles().front()).toStdString();
