@@ -154,11 +154,14 @@ bool JobDispatcher::drive(com::Dispatch& writer, const Job& job, int selected,
 
 void JobDispatcher::endWriterProcess(com::Dispatch& writer) {
   std::vector<com::Variant> args{com::Variant::fromInt32(0)};
-  if (com::failed(com::callMethod(writer, smjs::GetID, args))) {
-    return;  // the writer is gone already; there is no process to end
+  if (com::succeeded(com::callMethod(writer, smjs::GetID, args))) {
+    writer_pid_ = args[0].toInt32().value_or(0);
   }
-  writer_pid_ = args[0].toInt32().value_or(0);
   if (writer_pid_ <= 0 || writer_pid_ == system::currentProcessId()) {
+    // No process to end (the writer is gone, or named no other process): let the object go so
+    // that a writer still running ends by itself once idle.
+    writer_pid_ = 0;
+    media_writer_.reset();
     return;
   }
   // A failure to open or terminate the process is ignored.

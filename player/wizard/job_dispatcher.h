@@ -35,7 +35,8 @@ class JobDispatcher {
   // The job step (the caller runs it only while go_smjs is True).
   void jobStep();
 
-  // The writer object of the last job (kept until the next job replaces it) and its process id.
+  // The writer object of the last job, kept until the next job replaces it (dropped at once when
+  // its process could not be ended), and its process id.
   const com::DispatchPtr& media_writer() const { return media_writer_; }
   long writer_pid() const { return writer_pid_; }
 
