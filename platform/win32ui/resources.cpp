@@ -94,42 +94,36 @@ const DialogTemplate* FindDialogTemplate(HINSTANCE instance, ResourceName name) 
   return found == instance->dialogs.end() ? nullptr : &found->second;
 }
 
-HICON LoadIcon(HINSTANCE instance, ResourceName name) {
-  int number = numberOf(name);
-  uintptr_t handle = loadOnce(instance, kIcon, number, [&](uintptr_t h, ResourceTables& t) {
+namespace {
+
+// A picture resource of the module (or a standard icon without a module), loaded once.
+uintptr_t loadPicture(HINSTANCE instance, Kind kind, int number) {
+  return loadOnce(instance, kind, number, [&](uintptr_t handle, ResourceTables& t) {
     QImage image;
     if (instance == nullptr) {
-      image = standardIcon(number);
-    } else if (auto found = instance->icons.find(number); found != instance->icons.end()) {
-      image = found->second();
+      image = kind == kIcon ? standardIcon(number) : QImage();
+    } else {
+      const auto& pictures = kind == kIcon ? instance->icons : instance->bitmaps;
+      if (auto found = pictures.find(number); found != pictures.end()) {
+        image = found->second();
+      }
     }
     if (image.isNull()) {
       return false;
     }
-    t.icons[h] = image;
+    (kind == kIcon ? t.icons : t.bitmaps)[handle] = image;
     return true;
   });
-  return reinterpret_cast<HICON>(handle);
+}
+
+}  // namespace
+
+HICON LoadIcon(HINSTANCE instance, ResourceName name) {
+  return reinterpret_cast<HICON>(loadPicture(instance, kIcon, numberOf(name)));
 }
 
 HBITMAP LoadBitmap(HINSTANCE instance, ResourceName name) {
-  int number = numberOf(name);
-  uintptr_t handle = loadOnce(instance, kBitmap, number, [&](uintptr_t h, ResourceTables& t) {
-    if (instance == nullptr) {
-      return false;
-    }
-    auto found = instance->bitmaps.find(number);
-    if (found == instance->bitmaps.end()) {
-      return false;
-    }
-    QImage image = found->second();
-    if (image.isNull()) {
-      return false;
-    }
-    t.bitmaps[h] = image;
-    return true;
-  });
-  return reinterpret_cast<HBITMAP>(handle);
+  return reinterpret_cast<HBITMAP>(loadPicture(instance, kBitmap, numberOf(name)));
 }
 
 HCURSOR LoadCursor(HINSTANCE instance, ResourceName name) {
@@ -166,28 +160,28 @@ HMENU LoadMenu(HINSTANCE instance, ResourceName name) {
   return reinterpret_cast<HMENU>(handle);
 }
 
-HICON CreateIconFromImage(const QImage& image) {
+namespace {
+
+uintptr_t addPicture(Kind kind, const QImage& image) {
   if (image.isNull()) {
-    return nullptr;
+    return 0;
   }
   auto& t = tables();
   std::lock_guard guard(t.lock);
   uintptr_t handle = t.nextHandle;
   t.nextHandle += 16;
-  t.icons[handle] = image;
-  return reinterpret_cast<HICON>(handle);
+  (kind == kIcon ? t.icons : t.bitmaps)[handle] = image;
+  return handle;
+}
+
+}  // namespace
+
+HICON CreateIconFromImage(const QImage& image) {
+  return reinterpret_cast<HICON>(addPicture(kIcon, image));
 }
 
 HBITMAP CreateBitmapFromImage(const QImage& image) {
-  if (image.isNull()) {
-    return nullptr;
-  }
-  auto& t = tables();
-  std::lock_guard guard(t.lock);
-  uintptr_t handle = t.nextHandle;
-  t.nextHandle += 16;
-  t.bitmaps[handle] = image;
-  return reinterpret_cast<HBITMAP>(handle);
+  return reinterpret_cast<HBITMAP>(addPicture(kBitmap, image));
 }
 
 BOOL DestroyIcon(HICON icon) {

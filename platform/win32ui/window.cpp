@@ -116,6 +116,23 @@ void attachMenu(WindowRecord* record, HMENU menu) {
   bar->setGeometry(0, 0, record->widget->width(), bar->sizeHint().height());
 }
 
+// A class background given as a system colour ((HBRUSH)(COLOR_x + 1)) paints the window in the
+// palette's colour of that role; any other brush leaves the palette's window colour.
+void applyBackground(QWidget* widget, HBRUSH brush) {
+  uintptr_t value = reinterpret_cast<uintptr_t>(brush);
+  if (value < 1 || value > 31) {
+    return;
+  }
+  QPalette palette = widget->palette();
+  int colour = static_cast<int>(value) - 1;
+  if (colour == COLOR_WINDOW) {
+    palette.setColor(QPalette::Window, palette.color(QPalette::Base));
+  } else if (colour == COLOR_BTNFACE) {
+    palette.setColor(QPalette::Window, palette.color(QPalette::Button));
+  }
+  widget->setPalette(palette);
+}
+
 void sendDestroy(HWND window) {
   WindowRecord* record = recordOf(window);
   if (record == nullptr) {
@@ -445,6 +462,7 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName
     made->className = classEntry->second.name;
     auto* widget = new WindowWidget(window, parentWidget);
     made->widget = widget;
+    applyBackground(widget, fields.hbrBackground);
     widget->setCursor(static_cast<Qt::CursorShape>(CursorShapeOf(fields.hCursor)));
   }
   QWidget* widget = made->widget;
