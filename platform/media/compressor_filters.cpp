@@ -135,7 +135,8 @@ std::vector<MediaType> VideoCompressorFilter::offeredTypes(const Pin& pin) const
   if (failed(const_cast<VideoCompressorFilter*>(this)->pinAt(0).connectionMediaType(&in))) {
     return {};
   }
-  const auto [w, h] = frameSizeOf(in);
+  const auto [inW, inH] = frameSizeOf(in);
+  const auto [w, h] = encodableSize(entry_, inW, inH);
   MediaType out;
   out.majorType = ids::kMediaTypeVideo;
   out.subtype = Guid::fromFourCc(entry_.fourCc);

@@ -2,6 +2,7 @@
 
 #include <future>
 #include <mutex>
+#include <tuple>
 
 #include "platform/media/controls.h"
 #include "platform/media/media_guids.h"
@@ -109,11 +110,21 @@ const std::vector<AudioCodecEntry>& audioCodecs() {
   return list;
 }
 
+std::pair<int, int> encodableSize(const VideoCodecEntry& entry, int width, int height) {
+  const AVPixFmtDescriptor* d = av_pix_fmt_desc_get(entry.pixelFormat);
+  if (d && d->log2_chroma_w > 0 && width > 1)
+    width &= ~1;
+  if (d && d->log2_chroma_h > 0 && height > 1)
+    height &= ~1;
+  return {width, height};
+}
+
 HResult VideoEncoder::open(const VideoCodecEntry& entry, int width, int height,
                            AVRational frameRate, double quality, int keyFrames) {
   const AVCodec* codec = avcodec_find_encoder_by_name(entry.encoder.c_str());
   if (!codec || width <= 0 || height <= 0)
     return kEncodeFailed;
+  std::tie(width, height) = encodableSize(entry, width, height);
   if (frameRate.num <= 0)
     frameRate = {25, 1};
   context_.reset(avcodec_alloc_context3(codec));

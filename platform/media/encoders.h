@@ -36,6 +36,10 @@ const std::vector<AudioCodecEntry>& audioCodecs();
 
 using PacketSink = std::function<HResult(AVPacket* packet)>;
 
+// The picture size a compressor writes for a wanted size: codecs with shared chroma samples
+// take even sizes only, so an odd width or height loses its last column or row.
+std::pair<int, int> encodableSize(const VideoCodecEntry& entry, int width, int height);
+
 class VideoEncoder {
  public:
   // quality 0..1 (1 = best); keyFrames: a key frame every that many frames.

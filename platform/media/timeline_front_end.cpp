@@ -328,11 +328,12 @@ TimelineFrontEnd::TimelineFrontEnd(std::vector<std::shared_ptr<TimelineGroup>> g
       // A whole-number frame rate, as the group gives pictures at.
       const int fps = std::max(1, static_cast<int>(groups[i]->outputFps()));
       out->rate = {fps, 1};
-      out->type = uncompressedVideoType(
-          out->type.subtype == ids::kSubtypeRgb24
-              ? ids::kSubtypeRgb32
-              : (out->type.subtype.isNull() ? ids::kSubtypeRgb32 : out->type.subtype),
-          out->width, out->height, kUnitsPerSecond / fps);
+      // The group's 32-bit RGB or ARGB subtype; any other (24-bit, or a compressed type the
+      // smart engine cannot copy) renders as 32-bit RGB.
+      const bool rgb32 =
+          out->type.subtype == ids::kSubtypeRgb32 || out->type.subtype == ids::kSubtypeArgb32;
+      out->type = uncompressedVideoType(rgb32 ? out->type.subtype : ids::kSubtypeRgb32, out->width,
+                                        out->height, kUnitsPerSecond / fps);
     } else {
       const auto wave = out->type.waveFormat();
       out->sampleRate = wave ? static_cast<int>(wave->samplesPerSec) : 44100;

@@ -135,10 +135,11 @@ TEST(Compressors, EveryOfferedCompressorWritesAFileThatDecodes) {
   kvn::test::TempDir dir;
   const auto clip = dir.path() / "clip.avi";
   ASSERT_TRUE(makeClip(clip, ClipSpec{.seconds = 1.0, .width = 64, .height = 48}));
+  // An odd picture size, as a user may type: codecs of even sizes only drop a column and row.
   const auto video = names(ids::kVideoCompressorCategory);
   for (const auto& name : video) {
     auto timeline = createTimeline();
-    auto group = addVideoGroup(*timeline, 64, 48, 10);
+    auto group = addVideoGroup(*timeline, 65, 49, 10);
     addSource(*addTrack(*group), clip.string(), 0, 1, 0, 1);
     auto engine = createRenderEngine();
     engine->setTimelineObject(timeline);
@@ -151,7 +152,12 @@ TEST(Compressors, EveryOfferedCompressorWritesAFileThatDecodes) {
     std::shared_ptr<FilterGraph> graph;
     engine->getFilterGraph(&graph);
     ASSERT_EQ(runToEnd(*graph), kEventComplete) << name;
-    EXPECT_EQ(decodePictures(out, 64, 48).size(), 10u) << name;
+    const auto size = probe(out, "v:0", "stream=width,height");
+    const int width = std::stoi(valueOf(size, "width"));
+    const int height = std::stoi(valueOf(size, "height"));
+    EXPECT_TRUE(width == 65 || width == 64) << name;
+    EXPECT_TRUE(height == 49 || height == 48) << name;
+    EXPECT_EQ(decodePictures(out, width, height).size(), 10u) << name;
   }
   for (const auto& name : names(ids::kAudioCompressorCategory)) {
     for (const bool wav : {true, false}) {
