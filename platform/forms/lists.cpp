@@ -1,8 +1,12 @@
 #include "platform/forms/lists.h"
 
+#include <QApplication>
+#include <algorithm>
+
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QResizeEvent>
 #include <QScrollBar>
 
 #include "platform/forms/detail/widgets.h"
@@ -127,12 +131,28 @@ int ListBox::SelCount() const {
   return static_cast<int>(view_->selectedItems().size());
 }
 
+// A list that is not on the screen has no scroll range yet: its top row is kept and applied
+// when the list is laid out on showing.
 int ListBox::TopIndex() const {
+  if (!view_->isVisible() && pendingTop_ >= 0) {
+    return std::min(pendingTop_, std::max(0, view_->count() - 1));
+  }
   return view_->verticalScrollBar()->value();
 }
 
 void ListBox::setTopIndex(int index) {
+  if (!view_->isVisible()) {
+    pendingTop_ = std::max(0, index);
+  }
   view_->verticalScrollBar()->setValue(index);
+}
+
+void ListBox::resized() {
+  if (pendingTop_ >= 0 && view_->isVisible()) {
+    view_->doItemsLayout();
+    view_->verticalScrollBar()->setValue(pendingTop_);
+    pendingTop_ = -1;
+  }
 }
 
 std::string ListBox::Text() const {

@@ -47,9 +47,11 @@ class ListBox : public Control {
 
  private:
   void applyColours();
+  void resized() override;
 
   QListWidget* view_;
   int multiSelect_;
+  int pendingTop_ = -1;  // TopIndex asked for while the list was not shown
   int newIndex_ = -1;
   Colour fore_ = RGB(0, 0, 0);
   Colour back_ = kWindowBackground;

@@ -169,6 +169,21 @@ TEST_F(ControlEvents, ListRowsSelectionAndTopIndex) {
   EXPECT_EQ(list.ListIndex(), -1);
 }
 
+TEST(ListBoxes, TopIndexWorksOnAHiddenForm) {
+  EventForm form;  // never shown: the list has had no layout yet
+  for (int i = 0; i < 20; ++i) {
+    form.List1.AddItem("row " + std::to_string(i));
+  }
+  form.List1.setTopIndex(12);
+  EXPECT_EQ(form.List1.TopIndex(), 12);
+  form.Show();
+  QApplication::processEvents();
+  EXPECT_EQ(form.List1.TopIndex(), 12);  // applied when the list came on the screen
+  form.List1.setTopIndex(99);            // past the end: as far as the list scrolls
+  EXPECT_GT(form.List1.TopIndex(), 12);
+  EXPECT_LT(form.List1.TopIndex(), 20);
+}
+
 TEST_F(ControlEvents, ClickingARowMakesItCurrentBeforeMouseDown) {
   ListBox& list = form.List1;
   for (int i = 0; i < 3; ++i) {
