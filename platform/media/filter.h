@@ -91,6 +91,9 @@ class Filter : public std::enable_shared_from_this<Filter> {
   // Streaming, on the graph's streaming thread. start runs upstream filters first.
   virtual HResult start() { return kOk; }
   virtual void stop() {}
+  // Called from the controlling thread when a stop begins, before streaming has ended: a source
+  // gives up a blocking read. Only sets flags.
+  virtual void cancel() {}
   virtual HResult receive(Pin& input, const Sample& sample);
   virtual HResult endOfStream(Pin& input);
   // Sources: the time (100 ns) of the sample pushNext would deliver; nothing when finished.

@@ -371,6 +371,8 @@ HResult FilterGraph::stop() {
     if (state_->graphState == GraphState::Stopped)
       return kOk;
     state_->abort = true;
+    for (auto& f : state_->filters)
+      f->cancel();
   }
   state_->changed.notify_all();
   if (state_->streaming.joinable())

@@ -78,6 +78,7 @@ HResult MuxerCore::open(const char* format, const std::string& path,
     av_dict_set(&options, "flipped_raw_rgb", "1", 0);
   const int r = avformat_write_header(output_, &options);
   av_dict_free(&options);
+  headerWritten_ = r >= 0;
   if (r < 0) {
     avio_closep(&output_->pb);
     avformat_free_context(output_);
@@ -144,7 +145,8 @@ HResult MuxerCore::write(size_t index, const Sample& sample) {
 HResult MuxerCore::finish() {
   if (!output_)
     return kOk;
-  const int r = av_write_trailer(output_);
+  const int r = headerWritten_ ? av_write_trailer(output_) : 0;
+  headerWritten_ = false;
   avio_closep(&output_->pb);
   avformat_free_context(output_);
   output_ = nullptr;

@@ -33,6 +33,7 @@ class MuxerCore {
     FramePtr converted;
   };
   AVFormatContext* output_ = nullptr;
+  bool headerWritten_ = false;
   std::vector<Stream> streams_;
   std::vector<uint8_t> buffer_;
 };

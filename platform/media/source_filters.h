@@ -36,6 +36,7 @@ class MediaDecoderFilter : public Filter {
   void connected(Pin& pin) override;
   HResult start() override;
   void stop() override;
+  void cancel() override { abort_ = true; }
   bool isSource() const override { return true; }
   std::optional<int64_t> nextTime() override;
   HResult pushNext() override;

@@ -34,6 +34,7 @@ class TimelineFrontEnd : public Filter {
   std::vector<MediaType> offeredTypes(const Pin& pin) const override;
   HResult start() override;
   void stop() override;
+  void cancel() override { abort_ = true; }
   bool isSource() const override { return true; }
   std::optional<int64_t> nextTime() override;
   HResult pushNext() override;
@@ -54,6 +55,7 @@ class TimelineSourceReader : public Filter {
   std::vector<MediaType> offeredTypes(const Pin& pin) const override;
   HResult start() override;
   void stop() override;
+  void cancel() override { abort_ = true; }
   bool isSource() const override { return true; }
   std::optional<int64_t> nextTime() override;
   HResult pushNext() override;

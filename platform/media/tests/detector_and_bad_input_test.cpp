@@ -209,6 +209,18 @@ TEST(BadInput, EveryEntryPointGivesAnErrorWithATextAndNothingHangs) {
       kOk);
   expectError(g->run(), "a multiplexer without inputs");
   EXPECT_EQ(g->state(), GraphState::Stopped);
+
+  // An output that cannot be created fails the run, which leaves the graph stopped.
+  auto sound = createTimeline();
+  addSource(*addTrack(*addAudioGroup(*sound, 2, 44100)), good.string(), 0, 1, 0, 1);
+  auto soundEngine = createRenderEngine();
+  soundEngine->setTimelineObject(sound);
+  ASSERT_EQ(soundEngine->connectFrontEnd(), kOk);
+  ASSERT_EQ(buildWavBackEnd(*soundEngine, nullptr, (dir.path() / "no" / "such.wav").string()), kOk);
+  std::shared_ptr<FilterGraph> soundGraph;
+  soundEngine->getFilterGraph(&soundGraph);
+  EXPECT_EQ(soundGraph->run(), kCannotWriteFile);
+  EXPECT_EQ(soundGraph->state(), GraphState::Stopped);
 }
 
 }  // namespace
