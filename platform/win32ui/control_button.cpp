@@ -46,7 +46,7 @@ class ButtonControl : public Control {
         kind_ == BS_AUTORADIOBUTTON) {
       button_->setCheckable(true);
     }
-    QObject::connect(button_, &QAbstractButton::clicked, [this] { onClicked(); });
+    QObject::connect(button_, &QAbstractButton::clicked, &context_, [this] { onClicked(); });
   }
 
   QWidget* widget() override {
@@ -95,6 +95,8 @@ class ButtonControl : public Control {
   }
 
  private:
+  // Connections to the widget end with the control (the widget may outlive it a moment).
+  QObject context_;
   void setChecked(bool checked) {
     checked_ = checked;
     button_->setChecked(checked);

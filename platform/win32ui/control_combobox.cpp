@@ -16,7 +16,7 @@ class ComboBoxControl : public Control {
       : window_(record->handle), sorted_((record->style & CBS_SORT) != 0) {
     box_ = new QComboBox(parent);
     box_->setEditable(false);
-    QObject::connect(box_, &QComboBox::activated,
+    QObject::connect(box_, &QComboBox::activated, &context_,
                      [this](int) { notifyParentCommand(window_, CBN_SELCHANGE); });
     box_->installEventFilter(&sizer_);
   }
@@ -119,6 +119,7 @@ class ComboBoxControl : public Control {
   bool sorted_;
   QComboBox* box_;
   Sizer sizer_;
+  QObject context_;  // connections to the widget end with the control
 };
 
 }  // namespace

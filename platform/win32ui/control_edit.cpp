@@ -45,7 +45,7 @@ class EditControl : public Control {
       multi_->setHorizontalScrollBarPolicy((style & WS_HSCROLL) ? Qt::ScrollBarAsNeeded
                                                                 : Qt::ScrollBarAlwaysOff);
       multi_->setTabChangesFocus(true);
-      QObject::connect(multi_, &QPlainTextEdit::textChanged, [this] { changed(); });
+      QObject::connect(multi_, &QPlainTextEdit::textChanged, &context_, [this] { changed(); });
     } else {
       line_ = new QLineEdit(parent);
       line_->setMaxLength(kMostCharacters);
@@ -61,7 +61,7 @@ class EditControl : public Control {
                : (style & ES_RIGHT) ? Qt::AlignRight
                                     : Qt::AlignLeft;
       line_->setAlignment(align);
-      QObject::connect(line_, &QLineEdit::textChanged, [this] { changed(); });
+      QObject::connect(line_, &QLineEdit::textChanged, &context_, [this] { changed(); });
     }
     setReadOnly((style & ES_READONLY) != 0);
   }
@@ -123,6 +123,8 @@ class EditControl : public Control {
   }
 
  private:
+  // Connections to the widget end with the control (the widget may outlive it a moment).
+  QObject context_;
   void changed() { notifyParentCommand(window_, EN_CHANGE); }
 
   void setReadOnly(bool readOnly) {

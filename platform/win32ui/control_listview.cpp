@@ -78,7 +78,7 @@ class ListViewControl : public Control, public QObject {
     }
     tree_->installEventFilter(this);
     tree_->viewport()->installEventFilter(this);
-    QObject::connect(tree_->selectionModel(), &QItemSelectionModel::selectionChanged,
+    QObject::connect(tree_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
                      [this](const QItemSelection& selected, const QItemSelection& deselected) {
                        for (const QModelIndex& index : deselected.indexes()) {
                          if (index.column() == 0) {
@@ -91,7 +91,7 @@ class ListViewControl : public Control, public QObject {
                          }
                        }
                      });
-    QObject::connect(tree_->selectionModel(), &QItemSelectionModel::currentChanged,
+    QObject::connect(tree_->selectionModel(), &QItemSelectionModel::currentChanged, this,
                      [this](const QModelIndex& current, const QModelIndex& previous) {
                        if (previous.isValid()) {
                          stateChanged(previous.row(), LVIS_FOCUSED, true);

@@ -31,10 +31,11 @@ class TrackBarControl : public Control {
       slider_->setTickPosition(QSlider::TicksBelow);
     }
     updateSteps();
-    QObject::connect(slider_, &QAbstractSlider::actionTriggered,
+    QObject::connect(slider_, &QAbstractSlider::actionTriggered, &context_,
                      [this](int action) { pendingAction_ = action; });
-    QObject::connect(slider_, &QAbstractSlider::valueChanged, [this](int value) { moved(value); });
-    QObject::connect(slider_, &QAbstractSlider::sliderReleased, [this] {
+    QObject::connect(slider_, &QAbstractSlider::valueChanged, &context_,
+                     [this](int value) { moved(value); });
+    QObject::connect(slider_, &QAbstractSlider::sliderReleased, &context_, [this] {
       notify(TB_THUMBPOSITION, slider_->value());
       notify(TB_ENDTRACK, 0);
     });
@@ -92,6 +93,8 @@ class TrackBarControl : public Control {
   }
 
  private:
+  // Connections to the widget end with the control (the widget may outlive it a moment).
+  QObject context_;
   template <typename Change>
   void quietly(Change change) {
     quiet_ = true;
