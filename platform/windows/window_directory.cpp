@@ -1,14 +1,10 @@
 #include "platform/windows/window_directory.h"
 
-#include <time.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <atomic>
-#include <fstream>
 #include <map>
 #include <mutex>
-#include <sstream>
 #include <system_error>
 #include <vector>
 
