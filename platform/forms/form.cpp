@@ -109,6 +109,13 @@ void Form::publish() {
         return WindowProc(msg, wParam, lParam);
       },
       [this](const std::string& caption) { setCaption(caption); });
+  publishNativeHandle();
+}
+
+void Form::publishNativeHandle() {
+  if (registration_) {
+    registration_->setNativeHandle(static_cast<uint64_t>(window_->winId()));
+  }
 }
 
 void Form::Load() {
@@ -328,6 +335,7 @@ void Form::applyWindowFlags() {
   if (wasVisible) {
     window_->show();  // Qt hides a window whose flags change
   }
+  publishNativeHandle();  // new flags may mean a new native window
 }
 
 void Form::setBorderStyle(int style) {

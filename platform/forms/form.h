@@ -97,7 +97,8 @@ inline constexpr int vbNormal = 0;
 inline constexpr int vbMinimized = 1;
 inline constexpr int vbMaximized = 2;
 
-// The class name every form publishes in the window directory.
+// The class name every form publishes in the window directory (with the caption and the
+// window system's id of the window, which other processes' dialogs use as their parent).
 inline constexpr const char* kFormClassName = "ThunderRT6FormDC";
 
 class Form : public detail::EventSink {
@@ -252,6 +253,7 @@ class Form : public detail::EventSink {
   bool unloadWith(int unloadMode);
   void startTimers(bool on);
   void publish();
+  void publishNativeHandle();
 
   std::string name_;
   std::unique_ptr<detail::FormWindow> window_;

@@ -57,6 +57,11 @@ TEST(FormLife, LoadShowUnloadInOrderAndPublished) {
   EXPECT_EQ(form.Caption(), "From outside");
   EXPECT_EQ(form.window()->windowTitle(), QString("From outside"));
 
+  EXPECT_EQ(windows::windowNativeHandle(id), static_cast<uint64_t>(form.window()->winId()));
+  form.setTopMost(true);  // new window flags may make a new native window: published again
+  EXPECT_EQ(windows::windowNativeHandle(id), static_cast<uint64_t>(form.window()->winId()));
+  form.setTopMost(false);
+
   form.Show();
   form.Show();  // showing a shown form activates it no second time
   form.refuse = true;
