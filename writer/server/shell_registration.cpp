@@ -9,22 +9,10 @@ namespace {
 using registry::Key;
 using registry::Root;
 
-// Values are read into a buffer of 1000 bytes.
-constexpr uint32_t kValueBuffer = 1000;
-
+// Reads a string value whole. (A fixed 1000-byte buffer would cut a longer command, and the
+// cut text would then be kept in OLD in place of the command it replaced.)
 bool readString(const Key& key, const char* name, std::string& text) {
-  char buffer[kValueBuffer];
-  uint32_t size = sizeof buffer;
-  registry::ValueKind kind = registry::ValueKind::None;
-  if (key.queryValue(name, &kind, buffer, &size) != 0)
-    return false;
-  if (kind != registry::ValueKind::String && kind != registry::ValueKind::ExpandString) {
-    return false;
-  }
-  text.assign(buffer, size);
-  if (const auto nul = text.find('\0'); nul != std::string::npos)
-    text.resize(nul);
-  return true;
+  return key.getString(name, text) == 0;
 }
 
 // The file type's name: the default value of the extension's key.

@@ -8,7 +8,7 @@
 //   RegisterStartup / RestoreStartup: set the current user's Run value KvnRun to `command` / to
 //     the empty text (the value stays).
 // No key is ever created; a missing extension key, type name or command key skips that verb.
-// Errors are not reported.
+// Values are read whole, however long. Errors are not reported.
 #include <string>
 
 namespace kvn::writer {

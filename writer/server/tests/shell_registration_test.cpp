@@ -88,6 +88,15 @@ TEST_F(ShellRegistrationTest, MissingKeysAreNeverCreated) {
   EXPECT_EQ(open(""), "<no key>");
 }
 
+TEST_F(ShellRegistrationTest, LongCommandIsKeptWholeInOld) {
+  const std::string longCommand = "/usr/bin/other " + std::string(1500, 'x') + " \"%1\"";
+  setValue(Root::ClassesRoot, "kvtfile\\shell\\open\\command", "", longCommand);
+  RegisterExt(".kvt", korvane);
+  EXPECT_EQ(open("OLD"), longCommand);
+  RestoreExt(".kvt");
+  EXPECT_EQ(open(""), longCommand);
+}
+
 TEST_F(ShellRegistrationTest, RestoreWithoutOldChangesNothing) {
   RestoreExt(".kvt");
   EXPECT_EQ(open(""), "/usr/bin/other \"%1\"");
