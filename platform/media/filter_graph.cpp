@@ -370,6 +370,8 @@ HResult FilterGraph::stop() {
     std::lock_guard lock(state_->mutex);
     if (state_->graphState == GraphState::Stopped)
       return kOk;
+    if (std::this_thread::get_id() == state_->streaming.get_id())
+      return kWrongState;  // it would wait for itself
     state_->abort = true;
     for (auto& f : state_->filters)
       f->cancel();

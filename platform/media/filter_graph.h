@@ -4,7 +4,9 @@
 // streaming thread; stop is synchronous: it ends streaming, lets every filter finish (a
 // multiplexer writes its index, so the file is valid) and returns. Events (complete, user abort,
 // error abort) queue up; a notify sink is called, from any thread, whenever one is queued, and
-// getEvent fetches them without waiting. Control, events and positions are safe from any thread.
+// getEvent fetches them without waiting. Control, events and positions are safe from any thread
+// but the streaming thread itself: the notify sink runs there and must only post a message (a
+// stop from the streaming thread is refused with kWrongState).
 //
 // Positions (Positioning) are stream times: the timeline's time in a render engine's graph, the
 // file's time in a playback graph. With the clock (the default) a playback graph runs at real

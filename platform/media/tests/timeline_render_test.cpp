@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "platform/media/media_detector.h"
 #include "platform/media/media_guids.h"
 #include "platform/media/tests/media_test_support.h"
 #include "tests/support/fixture_clips.h"
@@ -219,6 +220,13 @@ TEST(TimelineRender, CompositorLaysTheLogoRectangleAtItsOffsets) {
                                   "-frames:v 1 -pix_fmt bgr24 " +
                                   kvn::test::shellQuote(logo.string())),
             0);
+  MediaDetector detector;  // the logo's size, as the logo track reads it
+  ASSERT_EQ(detector.setFilename(logo.string()), kOk);
+  MediaType logoType;
+  ASSERT_EQ(detector.getStreamMediaType(&logoType), kOk);
+  ASSERT_TRUE(logoType.isVideo());
+  EXPECT_EQ(logoType.videoInfo()->bitmap.width, 100);
+  EXPECT_EQ(std::abs(logoType.videoInfo()->bitmap.height), 50);
   struct Case {
     int x, y;       // thousandths
     int left, top;  // where the logo must land on a 320 x 240 frame
