@@ -664,7 +664,9 @@ HResult TimelineSourceReader::pushNext() {
   s.timeBase = reader_.stream()->time_base;
   s.time = *t;
   position_ = pendingTime_;
-  reportPosition(*t);
+  // Packets before the range (back to its key frame) count as its start.
+  const int64_t mediaOrigin = source_->hasMediaTimes() ? source_->mediaStart() : 0;
+  reportPosition(std::max(*t, source_->start() + from_ - mediaOrigin));
   const HResult hr = deliver(pinAt(0), s);
   pending_.reset();
   return failed(hr) ? hr : kOk;
