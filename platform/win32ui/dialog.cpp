@@ -90,6 +90,9 @@ int defaultId(WindowRecord* dialog) {
 
 HWND createDialog(HINSTANCE instance, const DialogTemplate& dialogTemplate, HWND owner,
                   DLGPROC dialogProc, LPARAM initParam, bool modal) {
+  if (!HasGui()) {
+    return nullptr;
+  }
   WindowRecord* ownerRecord = recordOf(owner);
   if (owner != nullptr && ownerRecord == nullptr) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
@@ -353,6 +356,9 @@ LRESULT DefDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 INT_PTR DialogBoxIndirectParam(HINSTANCE instance, const DialogTemplate& dialogTemplate, HWND owner,
                                DLGPROC dialogProc, LPARAM initParam) {
+  if (!HasGui()) {
+    return -1;
+  }
   return callOnGuiThread([&]() -> LRESULT {
     HWND dialog = createDialog(instance, dialogTemplate, owner, dialogProc, initParam, true);
     if (dialog == nullptr) {

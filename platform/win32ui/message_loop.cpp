@@ -2,6 +2,7 @@
 #include "platform/win32ui/message_loop.h"
 
 #include <QAbstractEventDispatcher>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QEvent>
@@ -286,6 +287,10 @@ LRESULT callOnGuiThread(const std::function<LRESULT()>& fn) {
 }  // namespace detail
 
 using namespace detail;
+
+bool HasGui() {
+  return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+}
 
 bool OnGuiThread() {
   QCoreApplication* app = QCoreApplication::instance();

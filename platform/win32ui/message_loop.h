@@ -44,5 +44,8 @@ BOOL KillTimer(HWND window, UINT_PTR id);
 
 // Whether the calling thread is the GUI thread.
 bool OnGuiThread();
+// Whether there is a GUI (a Qt application object with widgets); without one no window can be
+// made: CreateWindowEx answers nullptr, DialogBoxParam -1 and MessageBox 0.
+bool HasGui();
 
 }  // namespace kvn::win32ui

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/win32ui/automation.h"
+#include "platform/win32ui/message_loop.h"
 #include "platform/win32ui/message_numbers.h"
 #include "platform/win32ui/window_record.h"
 
@@ -79,6 +80,9 @@ QWidget* localWidgetOf(HWND owner) {
 }  // namespace
 
 int MessageBox(HWND owner, const char* text, const char* caption, UINT type) {
+  if (!HasGui()) {
+    return 0;
+  }
   return static_cast<int>(detail::callOnGuiThread([&]() -> LRESULT {
     std::vector<Choice> choices = choicesOf(type);
     QMessageBox box(localWidgetOf(owner));
@@ -138,7 +142,7 @@ int MessageBox(HWND owner, const char* text, const char* caption, UINT type) {
 }
 
 PIDLIST_ABSOLUTE SHBrowseForFolder(BROWSEINFO* info) {
-  if (info == nullptr) {
+  if (info == nullptr || !HasGui()) {
     return nullptr;
   }
   return reinterpret_cast<PIDLIST_ABSOLUTE>(detail::callOnGuiThread([&]() -> LRESULT {

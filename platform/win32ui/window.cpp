@@ -410,6 +410,10 @@ BOOL UnregisterClass(const char* className, HINSTANCE /*instance*/) {
 HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName, DWORD style,
                     int x, int y, int width, int height, HWND parent, HMENU menu,
                     HINSTANCE instance, void* param) {
+  if (!HasGui()) {
+    SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
+    return nullptr;
+  }
   if (!OnGuiThread()) {
     return reinterpret_cast<HWND>(callOnGuiThread([&]() -> LRESULT {
       return reinterpret_cast<LRESULT>(CreateWindowEx(exStyle, className, windowName, style, x, y,
@@ -417,7 +421,7 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName
                                                       param));
     }));
   }
-  if (className == nullptr) {
+  if (className == nullptr || !HasGui()) {
     SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
     return nullptr;
   }
