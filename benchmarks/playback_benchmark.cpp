@@ -34,59 +34,76 @@ double median(std::vector<double> values) {
   return values.empty() ? 0 : values[values.size() / 2];
 }
 
-// libmpv alone: a core with a software render context, timed from loadfile to the first frame
+// libmpv alone: one core with a software render context that takes every picture as it comes,
+// timed from loadfile (replacing the last file, as the control does) to the first picture
 // rendered into memory.
-double libmpvFirstFrameMs(const std::string& file) {
-  mpv_handle* mpv = mpv_create();
-  for (const auto& [name, value] :
-       std::vector<std::pair<const char*, const char*>>{{"config", "no"},
-                                                        {"vo", "libmpv"},
-                                                        {"ao", "null"},
-                                                        {"hwdec", "no"},
-                                                        {"idle", "yes"},
-                                                        {"keep-open", "yes"},
-                                                        {"pause", "yes"},
-                                                        {"video-timing-offset", "0"}}) {
-    mpv_set_option_string(mpv, name, value);
-  }
-  mpv_initialize(mpv);
-  char api[] = MPV_RENDER_API_TYPE_SW;
-  mpv_render_param create[] = {{MPV_RENDER_PARAM_API_TYPE, api},
-                               {MPV_RENDER_PARAM_INVALID, nullptr}};
-  mpv_render_context* render = nullptr;
-  mpv_render_context_create(&render, mpv, create);
-  static std::atomic<bool> frame;
-  frame = false;
-  mpv_render_context_set_update_callback(
-      render, [](void*) { frame = true; }, nullptr);
-
-  QImage image(320, 240, QImage::Format_RGB32);
-  int size[2] = {image.width(), image.height()};
-  char format[] = "bgr0";
-  size_t stride = static_cast<size_t>(image.bytesPerLine());
-  mpv_render_param params[] = {{MPV_RENDER_PARAM_SW_SIZE, size},
-                               {MPV_RENDER_PARAM_SW_FORMAT, format},
-                               {MPV_RENDER_PARAM_SW_STRIDE, &stride},
-                               {MPV_RENDER_PARAM_SW_POINTER, image.bits()},
-                               {MPV_RENDER_PARAM_INVALID, nullptr}};
-  QElapsedTimer clock;
-  clock.start();
-  const char* load[] = {"loadfile", file.c_str(), nullptr};
-  mpv_command(mpv, load);
-  double elapsed = -1;
-  while (clock.elapsed() < 10000) {
-    mpv_wait_event(mpv, 0.001);
-    if (frame.exchange(false) && (mpv_render_context_update(render) & MPV_RENDER_UPDATE_FRAME)) {
-      mpv_render_context_render(render, params);
-      elapsed = static_cast<double>(clock.nsecsElapsed()) / 1e6;
-      break;
+class BareLibmpv {
+ public:
+  BareLibmpv() : image_(320, 240, QImage::Format_RGB32) {
+    mpv_ = mpv_create();
+    for (const auto& [name, value] :
+         std::vector<std::pair<const char*, const char*>>{{"config", "no"},
+                                                          {"vo", "libmpv"},
+                                                          {"ao", "null"},
+                                                          {"hwdec", "no"},
+                                                          {"idle", "yes"},
+                                                          {"keep-open", "yes"},
+                                                          {"pause", "yes"},
+                                                          {"video-timing-offset", "0"}}) {
+      mpv_set_option_string(mpv_, name, value);
     }
+    mpv_initialize(mpv_);
+    char api[] = MPV_RENDER_API_TYPE_SW;
+    mpv_render_param create[] = {{MPV_RENDER_PARAM_API_TYPE, api},
+                                 {MPV_RENDER_PARAM_INVALID, nullptr}};
+    mpv_render_context_create(&render_, mpv_, create);
+    mpv_render_context_set_update_callback(
+        render_, [](void* self) { static_cast<BareLibmpv*>(self)->update_ = true; }, this);
   }
-  mpv_render_context_set_update_callback(render, nullptr, nullptr);
-  mpv_render_context_free(render);
-  mpv_terminate_destroy(mpv);
-  return elapsed;
-}
+  ~BareLibmpv() {
+    mpv_render_context_set_update_callback(render_, nullptr, nullptr);
+    mpv_render_context_free(render_);
+    mpv_terminate_destroy(mpv_);
+  }
+
+  double firstFrameMs(const std::string& file) {
+    QElapsedTimer clock;
+    clock.start();
+    const char* load[] = {"loadfile", file.c_str(), "replace", nullptr};
+    mpv_command(mpv_, load);
+    bool started = false;
+    while (clock.elapsed() < 10000) {
+      mpv_event* event = mpv_wait_event(mpv_, 0.001);
+      started = started || event->event_id == MPV_EVENT_START_FILE;
+      if (update_.exchange(false) &&
+          (mpv_render_context_update(render_) & MPV_RENDER_UPDATE_FRAME)) {
+        render();
+        if (started) {
+          return static_cast<double>(clock.nsecsElapsed()) / 1e6;
+        }
+      }
+    }
+    return -1;
+  }
+
+ private:
+  void render() {
+    int size[2] = {image_.width(), image_.height()};
+    char format[] = "bgr0";
+    size_t stride = static_cast<size_t>(image_.bytesPerLine());
+    mpv_render_param params[] = {{MPV_RENDER_PARAM_SW_SIZE, size},
+                                 {MPV_RENDER_PARAM_SW_FORMAT, format},
+                                 {MPV_RENDER_PARAM_SW_STRIDE, &stride},
+                                 {MPV_RENDER_PARAM_SW_POINTER, image_.bits()},
+                                 {MPV_RENDER_PARAM_INVALID, nullptr}};
+    mpv_render_context_render(render_, params);
+  }
+
+  mpv_handle* mpv_ = nullptr;
+  mpv_render_context* render_ = nullptr;
+  std::atomic<bool> update_{false};
+  QImage image_;
+};
 
 // Runs the event loop until `done` or 10 s.
 template <typename Done>
@@ -134,9 +151,16 @@ int main(int argc, char** argv) {
   player.show();
   player.setAutoStart(false);
 
-  std::vector<double> own, control;
+  BareLibmpv bare;
+  bare.firstFrameMs(file);  // warm-up, as the control's first open below
+  player.Open(file);
+  std::vector<double> own, ownReplacing, control;
   for (int run = 0; run < kRuns; ++run) {
-    own.push_back(libmpvFirstFrameMs(file));
+    {
+      BareLibmpv fresh;
+      own.push_back(fresh.firstFrameMs(file));
+    }
+    ownReplacing.push_back(bare.firstFrameMs(file));
 
     int pictures = 0;
     auto connection = QObject::connect(&player, &MediaPlayer::pictureChanged, [&] { ++pictures; });
@@ -176,13 +200,16 @@ int main(int argc, char** argv) {
     }
   }
 
-  const double ownMedian = median(own);
+  // The faster of libmpv's two ways is the reference.
+  const double ownMedian = std::min(median(own), median(ownReplacing));
   const double controlMedian = median(control);
   const double seekMedian = median(seeks);
   const double seekWorst = *std::max_element(seeks.begin(), seeks.end());
   const bool firstOk = controlMedian <= 1.5 * ownMedian;
   const bool seekOk = seekMedian < 50;
   std::printf("file: %s\n", file.c_str());
+  std::printf("libmpv alone: first picture %.1f ms on a new core, %.1f ms replacing a file\n",
+              median(own), median(ownReplacing));
   std::printf("first picture: libmpv %.1f ms, control %.1f ms (median of %d), ratio %.2f: %s\n",
               ownMedian, controlMedian, kRuns, controlMedian / ownMedian,
               firstOk ? "within 1.5x" : "SLOWER than 1.5x");

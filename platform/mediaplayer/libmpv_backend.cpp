@@ -113,6 +113,9 @@ struct LibmpvBackend::Engine {
   // State of the medium.
   bool loaded = false;
   bool pictureSeen = false;
+  bool loading = false;
+  // The last picture, at the size last asked for.
+  QImage frame;
   std::optional<double> seekTarget;
 
   // Set while open() or close() waits for libmpv.
@@ -161,19 +164,35 @@ struct LibmpvBackend::Engine {
     }
   }
 
-  void checkRender() {
+  // Takes a new picture from the engine as soon as it is ready, whether or not anything is on
+  // screen: the engine holds playback back until its pictures are taken.
+  void checkRender(bool notify = true) {
     renderPosted = false;
-    if (!render) {
+    if (!render || !(mpv_render_context_update(render) & MPV_RENDER_UPDATE_FRAME)) {
       return;
     }
-    if (mpv_render_context_update(render) & MPV_RENDER_UPDATE_FRAME) {
-      if (loaded) {
-        pictureSeen = true;
-      }
-      if (listener) {
-        listener->frameReady();
-      }
+    if (frame.isNull()) {
+      frame = QImage(320, 240, QImage::Format_RGB32);
     }
+    renderInto(frame);
+    if (loaded || loading) {
+      pictureSeen = true;
+    }
+    if (notify && listener) {
+      listener->frameReady();
+    }
+  }
+
+  void renderInto(QImage& image) {
+    int size[2] = {image.width(), image.height()};
+    char format[] = "bgr0";
+    size_t stride = static_cast<size_t>(image.bytesPerLine());
+    mpv_render_param params[] = {{MPV_RENDER_PARAM_SW_SIZE, size},
+                                 {MPV_RENDER_PARAM_SW_FORMAT, format},
+                                 {MPV_RENDER_PARAM_SW_STRIDE, &stride},
+                                 {MPV_RENDER_PARAM_SW_POINTER, image.bits()},
+                                 {MPV_RENDER_PARAM_INVALID, nullptr}};
+    mpv_render_context_render(render, params);
   }
 
   void forgetMedium() {
@@ -329,7 +348,10 @@ struct LibmpvBackend::Engine {
       if (left.count() <= 0) {
         return false;
       }
-      mpv_event* event = mpv_wait_event(mpv, std::min(left.count(), 0.5));
+      if (renderPosted) {
+        checkRender(false);
+      }
+      mpv_event* event = mpv_wait_event(mpv, std::min(left.count(), 0.002));
       if (event->event_id != MPV_EVENT_NONE) {
         handle(*event);
       }
@@ -444,8 +466,10 @@ bool LibmpvBackend::open(const std::string& path, bool paused, std::string* erro
   e.loadError.clear();
   e.pictureSeen = false;
   e.seekTarget.reset();
+  e.loading = true;
   e.setFlag("pause", paused);
   if (!e.command({"loadfile", path.c_str(), "replace"})) {
+    e.loading = false;
     if (error) {
       *error = "the file could not be handed to the playback engine";
     }
@@ -453,6 +477,7 @@ bool LibmpvBackend::open(const std::string& path, bool paused, std::string* erro
   }
   const bool answered = e.waitUntil([&e] { return e.loadFinished || e.loadFailed; });
   if (!answered || e.loadFailed) {
+    e.loading = false;
     if (error) {
       *error = answered ? e.loadError : "the file took too long to load";
     }
@@ -462,7 +487,11 @@ bool LibmpvBackend::open(const std::string& path, bool paused, std::string* erro
   // The length is reported once playback is ready to start (a live stream has none).
   e.waitUntil([&e] { return e.duration > 0 || e.restarted; }, kLengthTimeout);
   e.drainEvents();
+  e.loading = false;
   e.loaded = true;
+  if (e.pictureSeen && e.listener) {
+    e.listener->frameReady();
+  }
   return true;
 }
 
@@ -546,19 +575,15 @@ void LibmpvBackend::setSpeed(double speed) {
 
 bool LibmpvBackend::renderFrame(QImage& target) {
   Engine& e = *engine_;
-  if (!e.render || !e.loaded || !e.pictureSeen || target.isNull() ||
-      target.format() != QImage::Format_RGB32) {
+  if (!e.render || !e.loaded || !e.pictureSeen || target.isNull()) {
     return false;
   }
-  int size[2] = {target.width(), target.height()};
-  char format[] = "bgr0";
-  size_t stride = static_cast<size_t>(target.bytesPerLine());
-  mpv_render_param params[] = {{MPV_RENDER_PARAM_SW_SIZE, size},
-                               {MPV_RENDER_PARAM_SW_FORMAT, format},
-                               {MPV_RENDER_PARAM_SW_STRIDE, &stride},
-                               {MPV_RENDER_PARAM_SW_POINTER, target.bits()},
-                               {MPV_RENDER_PARAM_INVALID, nullptr}};
-  return mpv_render_context_render(e.render, params) >= 0;
+  if (e.frame.size() != target.size()) {
+    e.frame = QImage(target.size(), QImage::Format_RGB32);
+    e.renderInto(e.frame);
+  }
+  target = e.frame;
+  return true;
 }
 
 double LibmpvBackend::engineVolume() const {
