@@ -117,6 +117,13 @@ std::shared_ptr<Socket> connectTo(const ProcessAddress& process) {
       continue;
     return nullptr;
   }
+  // Only a process of the same user may answer.
+  ucred credentials{};
+  socklen_t size = sizeof credentials;
+  if (::getsockopt(socket->fd, SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0 ||
+      credentials.uid != ::getuid() || credentials.pid != process.processId) {
+    return nullptr;
+  }
   return socket;
 }
 

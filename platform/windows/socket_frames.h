@@ -40,7 +40,8 @@ std::optional<Frame> readFrame(int fd);
 // The socket file of a process in the runtime folder.
 std::filesystem::path socketPath(int32_t processId);
 bool fillAddress(const std::filesystem::path& path, sockaddr_un& address);
-// Connects to a live process's endpoint; nullptr when it is gone or not listening.
+// Connects to a live process's endpoint; nullptr when it is gone or not listening, or when the
+// socket is served by another user or another process than the one named.
 std::shared_ptr<Socket> connectTo(const ProcessAddress& process);
 
 }  // namespace kvn::windows::detail
