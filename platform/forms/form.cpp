@@ -83,6 +83,16 @@ std::vector<Form*> Form::Forms() {
   return loaded;
 }
 
+Form* Form::ActiveForm() {
+  QWidget* active = QApplication::activeWindow();
+  for (Form* form : Forms()) {
+    if (form->window() == active) {
+      return form;
+    }
+  }
+  return nullptr;
+}
+
 Form* Form::findForm(const std::string& caption) {
   for (Form* form : Forms()) {
     if (form->caption_ == caption) {

@@ -217,6 +217,8 @@ class Form : public detail::EventSink {
 
   // The forms of this process that are loaded, oldest first.
   static std::vector<Form*> Forms();
+  // The form whose window is the active window of the desktop; nullptr when none of ours is.
+  static Form* ActiveForm();
   // The loaded form whose caption is this; nullptr when none.
   static Form* findForm(const std::string& caption);
   // Whether the form runs a modal loop right now.

@@ -225,3 +225,15 @@ TEST(Tray, WorksWithoutATrayAndDeliversClicksAsMouseMoves) {
 
 }  // namespace
 }  // namespace kvn::forms
+
+namespace kvn::forms {
+namespace {
+
+TEST(DefaultProgram, AMissingFileOpensNothing) {
+  test::TempDir dir;
+  EXPECT_FALSE(openWithDefaultProgram((dir / "kvn.chm").string()));
+  EXPECT_FALSE(openWithDefaultProgram(""));
+}
+
+}  // namespace
+}  // namespace kvn::forms

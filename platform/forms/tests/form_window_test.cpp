@@ -78,6 +78,20 @@ TEST(FormLife, LoadShowUnloadInOrderAndPublished) {
   EXPECT_EQ(form.log[5], "load");
 }
 
+TEST(FormLife, ActivationFollowsTheActiveWindow) {
+  LifeForm first;
+  LifeForm second;
+  first.Show();
+  second.Show();
+  ASSERT_TRUE(waitFor([&] { return Form::ActiveForm() == &second; }));
+  first.log.clear();
+  first.SetFocus();
+  ASSERT_TRUE(waitFor([&] { return Form::ActiveForm() == &first; }));
+  EXPECT_EQ(first.log, (std::vector<std::string>{"activate"}));
+  EXPECT_TRUE(first.isActiveWindow());
+  EXPECT_FALSE(second.isActiveWindow());
+}
+
 class TickingForm : public Form {
  public:
   TickingForm() : Form("TickingForm") {
