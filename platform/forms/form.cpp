@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QScreen>
+#include <QWindow>
 
 #include "platform/forms/control.h"
 #include "platform/forms/detail/form_window.h"
@@ -169,6 +170,11 @@ void Form::Show(int modal, Form* owner) {
     return;  // Form_Load unloaded the form
   }
   placeAtStartUp(owner);
+  if (owner && owner != this) {
+    // Kept above its owner by the window manager.
+    window_->winId();
+    window_->windowHandle()->setTransientParent(owner->window()->windowHandle());
+  }
   const bool wasVisible = window_->isVisible();
   if (modal == vbModal && !wasVisible) {
     window_->setWindowModality(Qt::ApplicationModal);

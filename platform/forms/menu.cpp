@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <QCursor>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QPointer>
 
@@ -96,7 +98,12 @@ void Form::PopupMenu(Menu& menu, float x, float y) {
 }
 
 void Form::PopupMenu(Menu& menu) {
-  const QPoint local = window_->mapFromGlobal(detail::lastPointerPosition().toPoint());
+  // Where the pointer is: the window system knows (also after a click on the tray icon); the
+  // offscreen platform has no pointer of its own, so there it is where our input last put it.
+  const QPoint pointer = QGuiApplication::platformName() == QLatin1String("offscreen")
+                             ? detail::lastPointerPosition().toPoint()
+                             : QCursor::pos();
+  const QPoint local = window_->mapFromGlobal(pointer);
   PopupMenu(menu, toTwips(local.x()) + scaleLeft_, toTwips(local.y()) + scaleTop_);
 }
 

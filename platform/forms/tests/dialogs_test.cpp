@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QSystemTrayIcon>
 #include <QTimer>
+#include <QWindow>
 
 #include "platform/forms/forms.h"
 #include "tests/support/temp_dir.h"
@@ -197,7 +198,11 @@ TEST(ModalForms, ScriptedClicksCloseAModalForm) {
   GuideForm guide;
   uiScript().push({"form-click", {"Korvane Wizard - Quick Guide", "Label2"}});
   uiScript().push({"form-click", {"Korvane Wizard - Quick Guide", "Command1"}});
-  guide.Show(vbModal);
+  Form wizard("Form3");
+  wizard.setClientSize(3000, 3000);
+  wizard.Show();
+  guide.Show(vbModal, &wizard);  // owned by the wizard window
+  EXPECT_EQ(guide.window()->windowHandle()->transientParent(), wizard.window()->windowHandle());
   EXPECT_EQ(guide.clicks, (std::vector<std::string>{"Label2", "Command1"}));
   EXPECT_FALSE(guide.Loaded());
 }
