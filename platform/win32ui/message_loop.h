@@ -25,7 +25,8 @@
 
 namespace kvn::win32ui {
 
-// TRUE with a message, FALSE with WM_QUIT, -1 without a queue. filter: 0 or a window.
+// TRUE with a message, FALSE with WM_QUIT, -1 without a queue. Our programs take every message:
+// the window and number filters are not applied.
 BOOL GetMessage(MSG* msg, HWND window, UINT filterMin, UINT filterMax);
 // Our controls make their own characters: nothing to translate. Answers FALSE.
 BOOL TranslateMessage(const MSG* msg);

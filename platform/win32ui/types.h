@@ -8,8 +8,14 @@
 namespace kvn::win32ui {
 
 using BOOL = int;
+// Some C libraries (the JPEG library among them) define TRUE and FALSE as macros of the same
+// values; then those stand.
+#ifndef TRUE
 inline constexpr BOOL TRUE = 1;
+#endif
+#ifndef FALSE
 inline constexpr BOOL FALSE = 0;
+#endif
 using UINT = uint32_t;
 using DWORD = uint32_t;
 using WORD = uint16_t;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPainter>
 #include <cstdlib>
 #include <filesystem>
 
@@ -244,6 +245,107 @@ TEST(Win32uiControls, StaticIconShowsTheSystemsQuestionMark) {
   EXPECT_EQ(result, 1032);
   EXPECT_EQ(shown, question);
   EXPECT_EQ(title, "Confirm File Deletion - Setwright");
+  ASSERT_FALSE(picture.isNull());
+}
+
+QImage tickPicture() {
+  QImage image(10, 10, QImage::Format_ARGB32);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(QPen(QColor(0, 128, 0), 2));
+  painter.drawLine(QPointF(1.5, 5.5), QPointF(4, 8));
+  painter.drawLine(QPointF(4, 8), QPointF(8.5, 1.5));
+  return image;
+}
+
+QImage computerPicture() {
+  QImage image(120, 260, QImage::Format_RGB32);
+  image.fill(QColor(0, 128, 128));
+  QPainter painter(&image);
+  painter.fillRect(QRect(20, 60, 80, 60), QColor(192, 192, 192));
+  painter.fillRect(QRect(28, 68, 64, 44), QColor(0, 0, 128));
+  painter.fillRect(QRect(10, 130, 100, 24), QColor(192, 192, 192));
+  return image;
+}
+
+TEST(Win32uiControls, ProgressDialogTicksAppearOneByOne) {
+  kvn::test::TempDir folder;
+  static const ResourceModule module = [] {
+    ResourceModule m;
+    m.bitmaps[134] = computerPicture;
+    m.bitmaps[163] = tickPicture;
+    return m;
+  }();
+  DialogTemplate progress;
+  progress.title = "Remove Programs From Your Computer";
+  progress.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
+  progress.fontFace = "SimSun";
+  progress.fontPointSize = 9;
+  progress.cx = 320;
+  progress.cy = 220;
+  progress.items = {
+      {1003, WC_BUTTON, "Details...", BS_PUSHBUTTON | WS_TABSTOP | WS_DISABLED, 0, 189, 201, 56,
+       14},
+      {1047, WC_BUTTON, "OK", BS_DEFPUSHBUTTON | WS_TABSTOP, 0, 254, 201, 56, 14},
+      {1009, WC_STATIC,
+       "Uninstaller will remove the software 'Korvane' from your computer. Please wait while "
+       "each of the following components is removed...",
+       SS_LEFT, 0, 120, 10, 190, 32},
+      {1010, WC_STATIC, "Shared program files...", SS_LEFT, 0, 150, 48, 136, 8},
+      {1011, WC_STATIC, "Standard program files...", SS_LEFT, 0, 150, 63, 136, 8},
+      {1012, WC_STATIC, "Folder items...", SS_LEFT, 0, 150, 78, 136, 8},
+      {1062, PROGRESS_CLASS, "", WS_BORDER, 0, 132, 142, 172, 12},
+      {1063, WC_STATIC, "", SS_LEFT, 0, 132, 161, 173, 32},
+      {-1, WC_STATIC, "#134", SS_BITMAP, 0, 10, 10, 67, 123},
+      {1020, WC_STATIC, "#163", SS_BITMAP, 0, 133, 49, 7, 6},
+      {1021, WC_STATIC, "#163", SS_BITMAP, 0, 133, 64, 7, 6},
+      {1022, WC_STATIC, "#163", SS_BITMAP, 0, 133, 79, 7, 6},
+      {-1, WC_STATIC, "", SS_ETCHEDHORZ, 0, 10, 193, 300, 1},
+  };
+  std::vector<std::vector<bool>> shownAfterEachTick;
+  QImage picture;
+  automation::SetModalHook([&](HWND dialog) {
+    for (int tick = 1020; tick <= 1022; ++tick) {
+      ShowWindow(GetDlgItem(dialog, tick), SW_HIDE);
+    }
+    SendDlgItemMessage(dialog, 1062, PBM_SETRANGE32, 0, 3);
+    SendDlgItemMessage(dialog, 1062, PBM_SETSTEP, 1, 0);
+    for (int tick = 1020; tick <= 1022; ++tick) {
+      SendDlgItemMessage(dialog, 1062, PBM_STEPIT, 0, 0);
+      ShowWindow(GetDlgItem(dialog, tick), SW_SHOW);
+      std::vector<bool> shown;
+      for (int t = 1020; t <= 1022; ++t) {
+        shown.push_back(IsWindowVisible(GetDlgItem(dialog, t)) != FALSE);
+      }
+      shownAfterEachTick.push_back(shown);
+    }
+    SetDlgItemText(dialog, 1063, "Uninstall successfully completed.");
+    EnableWindow(GetDlgItem(dialog, 1003), TRUE);
+    auto png = folder / "removal_progress.png";
+    automation::RenderToPng(dialog, png.string());
+    picture.load(QString::fromStdString(png.string()));
+    if (const char* keep = std::getenv("KVN_KEEP_PNG"); keep != nullptr) {
+      std::filesystem::copy_file(png, std::filesystem::path(keep) / png.filename(),
+                                 std::filesystem::copy_options::overwrite_existing);
+    }
+    automation::Click(dialog, 1047);
+  });
+  INT_PTR result = DialogBoxIndirectParam(
+      &module, progress, nullptr,
+      [](HWND dialog, UINT msg, WPARAM wParam, LPARAM) -> INT_PTR {
+        if (msg == WM_COMMAND && LOWORD(wParam) == 1047) {
+          EndDialog(dialog, 1032);
+          return TRUE;
+        }
+        return msg == WM_INITDIALOG;
+      },
+      0);
+  automation::SetModalHook({});
+  EXPECT_EQ(result, 1032);
+  std::vector<std::vector<bool>> expected = {
+      {true, false, false}, {true, true, false}, {true, true, true}};
+  EXPECT_EQ(shownAfterEachTick, expected);
   ASSERT_FALSE(picture.isNull());
 }
 
