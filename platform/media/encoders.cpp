@@ -101,9 +101,16 @@ const std::vector<AudioCodecEntry>& audioCodecs() {
         {"adpcm_ms", "Standard ADPCM Audio", rows({48000, 44100, 32000, 22050, 11025, 8000}, {0})},
     };
     std::vector<AudioCodecEntry> usable;
-    for (const auto& c : candidates) {
-      if (trialOpen(c.encoder, false))
-        usable.push_back(c);
+    for (auto c : candidates) {
+      if (!trialOpen(c.encoder, false))
+        continue;
+      // Only the formats the encoder really takes.
+      std::erase_if(c.formats, [&](const AudioFormatRow& row) {
+        AudioEncoder trial;
+        return failed(trial.open(c.encoder, row, row.channels, row.sampleRate));
+      });
+      if (!c.formats.empty())
+        usable.push_back(std::move(c));
     }
     return usable;
   }();

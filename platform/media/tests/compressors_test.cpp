@@ -121,6 +121,20 @@ TEST(Compressors, AudioFormatsReadAsThePickerRowsAndCanBeChosen) {
   config->format(&now);
   EXPECT_TRUE(now.sameAs(chosen));
 
+  // Every row of every audio compressor can be read.
+  for (const auto& name : names(ids::kAudioCompressorCategory)) {
+    auto codec = compressorNamed(ids::kAudioCompressorCategory, name);
+    auto* caps = codec->findPin(PinDirection::Output)->control<StreamConfigControl>();
+    int n = 0;
+    caps->numberOfCapabilities(&n);
+    EXPECT_GT(n, 0) << name;
+    for (int i = 0; i < n; ++i) {
+      MediaType t;
+      ASSERT_EQ(caps->streamCaps(i, &t), kOk) << name << " row " << i;
+      EXPECT_GT(t.waveFormat()->avgBytesPerSec, 0u) << name << " row " << i;
+    }
+  }
+
   MediaType block;
   adpcm->findPin(PinDirection::Output)->control<StreamConfigControl>()->streamCaps(1, &block);
   const auto w = *block.waveFormat();
