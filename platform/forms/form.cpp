@@ -59,6 +59,7 @@ Form::Form(std::string name) : name_(std::move(name)) {
   window_->setFont(QFont("Sans Serif", 8));
   applyWindowFlags();
   allForms().push_back(this);
+  detail::MouseCapture::instance().install();
 }
 
 Form::~Form() {

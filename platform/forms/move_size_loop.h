@@ -10,7 +10,8 @@
 namespace kvn::forms {
 
 // Runs the loop on a top-level widget from the pointer's position (global pixels) at the press;
-// returns whether the window moved or changed size.
+// returns whether the window moved or changed size. (A form's WM_NCLBUTTONDOWN starts it from
+// where the last press in any of the process's windows was.)
 bool runMoveSizeLoop(QWidget& window, int hitCode, QPointF startPointer);
 
 }  // namespace kvn::forms

@@ -11,13 +11,17 @@ MouseCapture& MouseCapture::instance() {
   return *capture;
 }
 
-void MouseCapture::begin(EventSink& sink, QWidget& widget) {
-  sink_ = &sink;
-  widget_ = &widget;
+void MouseCapture::install() {
   if (!installed_ && qApp) {
     qApp->installEventFilter(this);
     installed_ = true;
   }
+}
+
+void MouseCapture::begin(EventSink& sink, QWidget& widget) {
+  sink_ = &sink;
+  widget_ = &widget;
+  install();
 }
 
 void MouseCapture::end() {
@@ -40,6 +44,9 @@ QWidget& mouseSurface(QWidget& widget) {
 
 bool MouseCapture::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
+  if ((type == QEvent::MouseButtonPress || type == QEvent::MouseMove) && watched->isWindowType()) {
+    notePointerPosition(static_cast<const QMouseEvent&>(*event).globalPosition());
+  }
   if (type == QEvent::MouseButtonPress && watched->isWindowType()) {
     swallowWidgetRelease_ = false;
   }

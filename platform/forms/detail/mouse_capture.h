@@ -15,6 +15,9 @@ class MouseCapture : public QObject {
  public:
   static MouseCapture& instance();
 
+  // Starts watching the process's mouse input (forms do it as they are made); also keeps
+  // lastPointerPosition() up to date for presses on widgets that are not ours.
+  void install();
   void begin(EventSink& sink, QWidget& widget);
   void end();
   // Ends the capture when it belongs to this sink (the sink goes away).

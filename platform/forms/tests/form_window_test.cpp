@@ -240,6 +240,41 @@ TEST(MoveSizeLoop, FrameHitCodesResizeTheChosenEdges) {
   }
 }
 
+// A widget of another layer hosted on the form, which starts the form's move loop itself when
+// pressed (as the video window's player control does).
+class PressWidget : public QWidget {
+ public:
+  std::function<void()> pressed;
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override {
+    event->accept();
+    pressed();
+  }
+};
+
+TEST(MoveSizeLoop, APressOnAHostedWidgetStartsTheLoopFromItsPoint) {
+  DragForm form;
+  auto* surface = new PressWidget;
+  HostedWidget Player1{form, "Player1", surface};
+  Player1.Move(0, 0, 3000, 1500);
+  bool returned = false;
+  surface->pressed = [&] {
+    form.SendMessage(WM_NCLBUTTONDOWN, HTCAPTION, 0);
+    returned = true;
+  };
+  form.Show();
+  const QPoint start = form.window()->mapToGlobal(QPoint(150, 80));
+  QTimer::singleShot(0, [&] {
+    automation::moveOnScreen(form, start + QPoint(-30, 25));
+    automation::releaseOnScreen(form, start + QPoint(-30, 25));
+  });
+  automation::mouseDown(Player1, 150 * 15, 80 * 15);
+  EXPECT_TRUE(returned);
+  EXPECT_FLOAT_EQ(form.Left(), 1500 - 30 * 15);
+  EXPECT_FLOAT_EQ(form.Top(), 1500 + 25 * 15);
+}
+
 TEST(MoveSizeLoop, ReturnsAtOnceWithoutAPressedButton) {
   DragForm form;
   form.Show();
