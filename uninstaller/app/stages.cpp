@@ -66,7 +66,12 @@ int RunFirstStage(const std::string& programFile) {
 }
 
 int RunSecondStage(const std::vector<std::string>& arguments, const StageTwoBuilder& build) {
-  const std::string copy = arguments.empty() ? std::string() : arguments[0];
+  std::string copy = arguments.empty() ? std::string() : arguments[0];
+  if (!copy.empty()) {
+    std::error_code error;
+    const auto absolute = std::filesystem::absolute(copy, error);
+    copy = error ? copy : absolute.lexically_normal().string();  // it outlives the folder change
+  }
   {
     sys::Process first;
     if (arguments.size() > 1 &&
