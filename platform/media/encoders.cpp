@@ -64,6 +64,29 @@ std::vector<AudioFormatRow> rows(std::initializer_list<int> rates,
   return out;
 }
 
+// Hands every packet the encoder has ready to `sink`, its times moved on by `shift`; packets
+// that would still lie before 0 are dropped.
+HResult drainPackets(AVCodecContext* context, int64_t shift, const PacketSink& sink) {
+  auto packet = makePacket();
+  for (;;) {
+    const int r = avcodec_receive_packet(context, packet.get());
+    if (r == AVERROR(EAGAIN) || r == AVERROR_EOF)
+      return kOk;
+    if (r < 0)
+      return kEncodeFailed;
+    if (packet->pts != AV_NOPTS_VALUE)
+      packet->pts += shift;
+    if (packet->dts != AV_NOPTS_VALUE)
+      packet->dts += shift;
+    HResult hr = kOk;
+    if (packet->pts == AV_NOPTS_VALUE || packet->pts >= 0)
+      hr = sink(packet.get());
+    av_packet_unref(packet.get());
+    if (failed(hr))
+      return hr;
+  }
+}
+
 }  // namespace
 
 const std::vector<VideoCodecEntry>& videoCodecs() {
@@ -177,18 +200,7 @@ HResult VideoEncoder::open(const VideoCodecEntry& entry, int width, int height,
 }
 
 HResult VideoEncoder::drain(const PacketSink& sink) {
-  auto packet = makePacket();
-  for (;;) {
-    const int r = avcodec_receive_packet(context_.get(), packet.get());
-    if (r == AVERROR(EAGAIN) || r == AVERROR_EOF)
-      return kOk;
-    if (r < 0)
-      return kEncodeFailed;
-    const HResult hr = sink(packet.get());
-    av_packet_unref(packet.get());
-    if (failed(hr))
-      return hr;
-  }
+  return drainPackets(context_.get(), 0, sink);
 }
 
 HResult VideoEncoder::encode(const AVFrame* frame, int64_t index, const PacketSink& sink) {
@@ -263,25 +275,8 @@ HResult AudioEncoder::open(const std::string& encoder, const AudioFormatRow& row
 }
 
 HResult AudioEncoder::drain(const PacketSink& sink) {
-  auto packet = makePacket();
-  for (;;) {
-    const int r = avcodec_receive_packet(context_.get(), packet.get());
-    if (r == AVERROR(EAGAIN) || r == AVERROR_EOF)
-      return kOk;
-    if (r < 0)
-      return kEncodeFailed;
-    // Take the priming delay out, so the sound starts at 0 like the picture.
-    if (packet->pts != AV_NOPTS_VALUE)
-      packet->pts += context_->initial_padding;
-    if (packet->dts != AV_NOPTS_VALUE)
-      packet->dts += context_->initial_padding;
-    HResult hr = kOk;
-    if (packet->pts == AV_NOPTS_VALUE || packet->pts >= 0)
-      hr = sink(packet.get());
-    av_packet_unref(packet.get());
-    if (failed(hr))
-      return hr;
-  }
+  // Take the priming delay out, so the sound starts at 0 like the picture.
+  return drainPackets(context_.get(), context_->initial_padding, sink);
 }
 
 HResult AudioEncoder::sendFrames(bool final, const PacketSink& sink) {

@@ -496,40 +496,43 @@ void FilterGraph::reportPosition(int64_t time) {
   }
 }
 
-HResult Positioning::getCurrentPosition(double* seconds) {
-  int64_t p = 0;
+namespace {
+
+// A position in 100 ns units read through `read`, given in seconds.
+HResult inSeconds(Positioning& p, HResult (Positioning::*read)(int64_t*), double* seconds) {
   if (!seconds)
     return kPointer;
-  const HResult hr = currentPosition(&p);
-  *seconds = static_cast<double>(p) / kUnitsPerSecond;
+  int64_t units = 0;
+  const HResult hr = (p.*read)(&units);
+  *seconds = static_cast<double>(units) / kUnitsPerSecond;
   return hr;
+}
+
+int64_t unitsOfSeconds(double seconds) {
+  return static_cast<int64_t>(seconds * kUnitsPerSecond + (seconds >= 0 ? 0.5 : -0.5));
+}
+
+}  // namespace
+
+HResult Positioning::getCurrentPosition(double* seconds) {
+  return inSeconds(*this, &Positioning::currentPosition, seconds);
 }
 
 HResult Positioning::getStopTime(double* seconds) {
-  int64_t p = 0;
-  if (!seconds)
-    return kPointer;
-  const HResult hr = stopPosition(&p);
-  *seconds = static_cast<double>(p) / kUnitsPerSecond;
-  return hr;
+  return inSeconds(*this, &Positioning::stopPosition, seconds);
 }
 
 HResult Positioning::getDuration(double* seconds) {
-  int64_t p = 0;
-  if (!seconds)
-    return kPointer;
-  const HResult hr = duration(&p);
-  *seconds = static_cast<double>(p) / kUnitsPerSecond;
-  return hr;
+  return inSeconds(*this, &Positioning::duration, seconds);
 }
 
 HResult Positioning::putCurrentPosition(double seconds) {
-  const int64_t p = static_cast<int64_t>(seconds * kUnitsPerSecond + (seconds >= 0 ? 0.5 : -0.5));
+  const int64_t p = unitsOfSeconds(seconds);
   return setPositions(&p, nullptr);
 }
 
 HResult Positioning::putStopTime(double seconds) {
-  const int64_t p = static_cast<int64_t>(seconds * kUnitsPerSecond + (seconds >= 0 ? 0.5 : -0.5));
+  const int64_t p = unitsOfSeconds(seconds);
   return setPositions(nullptr, &p);
 }
 
