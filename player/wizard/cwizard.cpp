@@ -36,7 +36,7 @@ com::HResult CWizard::invokeMember(const com::Member& member, com::DispatchKind,
       host_.show();
       break;
     case ids::hide:
-      host_.load().hide();
+      host_.load().Hide();
       break;
     case ids::quit:
       host_.unload();
@@ -52,10 +52,10 @@ com::HResult CWizard::invokeMember(const com::Member& member, com::DispatchKind,
       break;
     }
     case ids::set_form7_status:
-      host_.loadStatus().setCaption(QString::fromStdString(textArgument(args)));
+      host_.loadStatus().setCaption(textArgument(args));
       break;
     case ids::update_numbers:
-      host_.load().Text1->setText(QString::fromStdString(textArgument(args)));
+      host_.load().Text1.setText(textArgument(args));
       break;
     case ids::Get_smjs_mix:
       value = takeRequest(v.go_smjs_mix);
@@ -76,7 +76,7 @@ com::HResult CWizard::invokeMember(const com::Member& member, com::DispatchKind,
       value = takeRequest(v.go_smjs_image);
       break;
     case ids::Get_smjs_visible:
-      value = com::Variant::fromBool(host_.load().isVisible());
+      value = com::Variant::fromBool(host_.load().Visible());
       break;
     case ids::Get_smjs_OutFilePath:
       value = com::Variant::fromUtf8(v.OutFilePath);

@@ -1,42 +1,36 @@
 #pragma once
-// Form3: the wizard window "Korvane Wizard" (window class "ThunderRT6FormDC", published in the
-// window directory while loaded, since the media writer owns its dialogs by it). It shows the
-// marked fragments as rows of two lists kept in step (List1 the file titles, List2 the time
-// ranges), raises the six one-shot job requests, removes rows ("Remove item", "Clear all") and
-// holds the use-logo option. It never calls the control window: everything the control window
-// needs sits in the window's variables (WizardVariables), read through the wizard object.
+// Form3: the wizard window "Korvane Wizard" (published as "ThunderRT6FormDC" while loaded, since
+// the media writer owns its dialogs by it). It shows the marked fragments as rows of two lists
+// kept in step (List1 the file titles, List2 the time ranges), raises the six one-shot job
+// requests, removes rows ("Remove item", "Clear all") and holds the use-logo option. It never
+// calls the control window: everything the control window needs sits in the window's variables
+// (WizardVariables), read through the wizard object.
 //
 // Geometry is the design's, in twips. Timer2 (1 ms) carries a selection moved by the keyboard
 // over to the other list. Check1 writes record 12 of options.cfg whenever its value changes;
-// Form_Load reads records 12 to 15.
-#include <QCheckBox>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QTimer>
-#include <QToolButton>
-#include <QWidget>
+// Form_Load reads records 12 to 15. The rows go with the window: a window loaded again is a new
+// Form3 (see WizardWindowHost).
 #include <array>
 #include <filesystem>
 #include <functional>
-#include <memory>
 
-#include "platform/windows/window_directory.h"
-#include "player/wizard/row_list_box.h"
+#include "platform/forms/buttons.h"
+#include "platform/forms/form.h"
+#include "platform/forms/label.h"
+#include "platform/forms/lists.h"
+#include "platform/forms/picture_box.h"
+#include "platform/forms/text_box.h"
+#include "platform/forms/timer.h"
 #include "player/wizard/wizard_variables.h"
 
 namespace kvn::player {
 
-class Form3 : public QWidget {
-  Q_OBJECT
-
+class Form3 : public forms::Form {
  public:
   static constexpr const char* kCaption = "Korvane Wizard";
-  static constexpr const char* kWindowClass = "ThunderRT6FormDC";
 
-  // Builds the controls and runs Form_Load; `optionsFile` is the program folder's options.cfg.
+  // Builds the controls; `optionsFile` is the program folder's options.cfg.
   Form3(WizardVariables& variables, std::filesystem::path optionsFile);
-  ~Form3() override;
 
   // Public methods.
   // Appends a row from FilePath and Text1 and selects it; false (nothing changed) when
@@ -45,6 +39,8 @@ class Form3 : public QWidget {
   void hide_status() {}
 
   // Handlers.
+  void Form_Load() override;
+  void Form_Unload(int& Cancel) override;
   void Command1_Click();
   void Command2_Click();
   void Command3_Click();
@@ -56,10 +52,10 @@ class Form3 : public QWidget {
   void Command10_Click();
   void Command11_Click();
   void Check1_Click();
-  void List1_MouseDown(int button);
-  void List2_MouseDown(int button);
-  void List1_MouseMove(int button);
-  void List2_MouseMove(int button);
+  void List1_MouseDown(int Button);
+  void List2_MouseDown(int Button);
+  void List1_MouseMove(int Button);
+  void List2_MouseMove(int Button);
   void List1_KeyDown();
   void List2_KeyDown();
   void List2_Scroll();
@@ -68,56 +64,47 @@ class Form3 : public QWidget {
   // Where "Choose logo..." and the quick guide button lead; empty until those windows exist.
   std::function<void(Form3&)> chooseLogo;
   std::function<void(Form3&)> showQuickGuide;
-  // Called when the window unloads itself (the user closed it); the owner then drops it.
-  std::function<void()> unloaded;
-
-  // Makes the window top-most and brings it to the top of the window order.
-  void makeTopMost();
-  // Places the window in the centre of the screen (done before its first showing).
-  void centreOnScreen();
-  bool placed() const { return placed_; }
+  // Loads the status window (at the window's load) and unloads it (at its unload).
+  std::function<void()> loadStatusWindow;
+  std::function<void()> unloadStatusWindow;
 
   WizardVariables& variables() { return v_; }
   // The six job buttons in the order Command1, Command2, Command3, Command7, Command8, Command9.
-  const std::array<QPushButton*, 6>& jobButtons() const { return jobButtons_; }
+  std::array<forms::CommandButton*, 6> jobButtons() {
+    return {&Command1, &Command2, &Command3, &Command7, &Command8, &Command9};
+  }
 
   // Controls, by their names.
-  QLabel* Label10 = nullptr;
-  QLabel* Label11 = nullptr;
-  QLineEdit* Text1 = nullptr;
-  QPushButton* Command1 = nullptr;  // "Video fragment"
-  QPushButton* Command2 = nullptr;  // "Audio fragment"
-  QPushButton* Command3 = nullptr;  // "Image"
-  RowListBox* List1 = nullptr;
-  RowListBox* List2 = nullptr;
-  QToolButton* Command11 = nullptr;  // quick guide
-  QToolButton* Command5 = nullptr;   // "Remove item"
-  QToolButton* Command6 = nullptr;   // "Clear all"
-  QPushButton* Command7 = nullptr;   // "Join video fragments"
-  QPushButton* Command8 = nullptr;   // "Join audio fragments"
-  QPushButton* Command9 = nullptr;   // "Mix video and audio"
-  QCheckBox* Check1 = nullptr;
-  QPushButton* Command10 = nullptr;  // "Choose logo..."
-  QTimer* Timer2 = nullptr;
-
- protected:
-  void closeEvent(QCloseEvent* event) override;
-  void paintEvent(QPaintEvent* event) override;
+  forms::PictureBox Picture2{*this, "Picture2"};  // decoration strips
+  forms::PictureBox Picture3{*this, "Picture3"};
+  forms::Label Label10{*this, "Label10"};
+  forms::Label Label11{*this, "Label11"};
+  forms::TextBox Text1{*this, "Text1"};
+  forms::CommandButton Command3{*this, "Command3"};  // "Image"
+  forms::CommandButton Command2{*this, "Command2"};  // "Audio fragment"
+  forms::CommandButton Command1{*this, "Command1"};  // "Video fragment"
+  forms::ListBox List1{*this, "List1"};
+  forms::ListBox List2{*this, "List2"};
+  forms::CommandButton Command11{*this, "Command11"};  // quick guide
+  forms::CommandButton Command5{*this, "Command5"};    // "Remove item"
+  forms::CommandButton Command6{*this, "Command6"};    // "Clear all"
+  forms::CommandButton Command7{*this, "Command7"};    // "Join video fragments"
+  forms::CommandButton Command8{*this, "Command8"};    // "Join audio fragments"
+  forms::CommandButton Command9{*this, "Command9"};    // "Mix video and audio"
+  forms::CheckBox Check1{*this, "Check1"};
+  forms::CommandButton Command10{*this, "Command10"};  // "Choose logo..."
+  forms::TimerControl Timer2{*this, "Timer2"};
 
  private:
-  void buildControls();
-  void Form_Load();
   void setJobButtonsEnabled(bool enabled);
-  void showRow(int index);  // Label11, Text1 and SelectedItem follow row `index`
-  void followFrom(RowListBox* leader, RowListBox* other);
-  void mouseDownIn(RowListBox* clicked, RowListBox* other);
+  void clearRow();
+  // The other list selects the leader's row; Label11, Text1 and SelectedItem follow.
+  void followFrom(forms::ListBox& leader, forms::ListBox& other);
+  void mouseDownIn(forms::ListBox& clicked, forms::ListBox& other);
   void writeRecord(int record, const std::string& text);
 
   WizardVariables& v_;
   std::filesystem::path optionsFile_;
-  std::array<QPushButton*, 6> jobButtons_{};
-  std::unique_ptr<windows::WindowRegistration> registration_;
-  bool placed_ = false;
 };
 
 }  // namespace kvn::player

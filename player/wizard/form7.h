@@ -3,27 +3,15 @@
 // maximise or close box, centred on the screen and top-most from its load. The wizard window
 // loads it (shown and hidden again at once) and keeps it loaded; its caption can be set through
 // the wizard object, and nothing shows it afterwards.
-#include <QWidget>
-#include <memory>
-
-#include "platform/windows/window_directory.h"
+#include "platform/forms/form.h"
 
 namespace kvn::player {
 
-class Form7 : public QWidget {
-  Q_OBJECT
-
+class Form7 : public forms::Form {
  public:
   Form7();
-  ~Form7() override;
 
-  // Sets the caption and publishes it to the window directory.
-  void setCaption(const QString& caption);
-
- private:
-  void Form_Load();
-
-  std::unique_ptr<windows::WindowRegistration> registration_;
+  void Form_Load() override;
 };
 
 }  // namespace kvn::player

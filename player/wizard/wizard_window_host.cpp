@@ -4,58 +4,61 @@
 
 namespace kvn::player {
 
-void WizardWindowHost::LaterDelete::operator()(QWidget* widget) const {
-  // A window may be unloaded from inside one of its own handlers (its close box).
-  widget->hide();
-  widget->deleteLater();
-}
-
 WizardWindowHost::WizardWindowHost(std::filesystem::path optionsFile)
     : optionsFile_(std::move(optionsFile)) {}
 
 WizardWindowHost::~WizardWindowHost() {
-  // Not inside a handler of the windows here: they go at once.
-  if (form3_) {
-    form3_->unloaded = nullptr;
-    delete form3_.release();
-  }
-  delete form7_.release();
+  unload();
 }
 
 Form3& WizardWindowHost::load() {
-  if (!form3_) {
-    form3_.reset(new Form3(variables_, optionsFile_));
-    form3_->unloaded = [this] { unload(); };
-    form3_->makeTopMost();
+  if (!isLoaded()) {
+    // A window unloaded earlier (its close box, quit) is no longer running any of its handlers.
+    form3_ = std::make_unique<Form3>(variables_, optionsFile_);
+    form3_->chooseLogo = [this](Form3& w) {
+      if (chooseLogo) {
+        chooseLogo(w);
+      }
+    };
+    form3_->showQuickGuide = [this](Form3& w) {
+      if (showQuickGuide) {
+        showQuickGuide(w);
+      }
+    };
     // The status window is loaded by showing it and hiding it again at once.
-    Form7& status = loadStatus();
-    status.show();
-    status.hide();
+    form3_->loadStatusWindow = [this] {
+      Form7& status = loadStatus();
+      status.Show();
+      status.Hide();
+    };
+    form3_->unloadStatusWindow = [this] {
+      if (form7_ && form7_->Loaded()) {
+        form7_->Unload();
+      }
+    };
+    form3_->Load();
   }
   return *form3_;
 }
 
 void WizardWindowHost::unload() {
-  if (!form3_) {
-    return;
+  if (isLoaded()) {
+    form3_->Unload();
   }
-  form3_->unloaded = nullptr;
-  form3_.reset();
-  form7_.reset();
 }
 
 void WizardWindowHost::show() {
   Form3& window = load();
-  if (!window.placed()) {
-    window.centreOnScreen();
-  }
-  window.show();
-  window.makeTopMost();
+  window.Show(forms::vbModeless);
+  window.setTopMost(true);
 }
 
 Form7& WizardWindowHost::loadStatus() {
   if (!form7_) {
-    form7_.reset(new Form7());
+    form7_ = std::make_unique<Form7>();
+  }
+  if (!form7_->Loaded()) {
+    form7_->Load();
   }
   return *form7_;
 }

@@ -2,7 +2,8 @@
 // WizardWindowHost: the process's single wizard window and what outlives it: the window's
 // variables, which exist before its first load and keep their values across unload and reload,
 // and the status window Form7. The wizard object works on the host; the window is loaded only
-// by the members that touch it, and a window the user closes is unloaded (its rows go with it).
+// by the members that touch it. An unloaded window's rows go with it: the next load builds the
+// window afresh from its design.
 #include <filesystem>
 #include <memory>
 
@@ -22,30 +23,30 @@ class WizardWindowHost {
 
   WizardVariables& variables() { return variables_; }
 
-  bool isLoaded() const { return form3_ != nullptr; }
+  bool isLoaded() const { return form3_ && form3_->Loaded(); }
   // The loaded wizard window, loading it (hidden) when needed.
   Form3& load();
   // The wizard window when loaded, else nullptr.
-  Form3* window() const { return form3_.get(); }
+  Form3* window() const { return isLoaded() ? form3_.get() : nullptr; }
   // Unloads the wizard window and with it the status window; nothing when not loaded.
   void unload();
-
   // Shows the wizard window modeless and top-most, loading it first when needed (init).
   void show();
 
   // The status window, loading it (hidden) when needed.
   Form7& loadStatus();
-  Form7* statusWindow() const { return form7_.get(); }
+  // The status window when loaded, else nullptr.
+  Form7* statusWindow() const { return form7_ && form7_->Loaded() ? form7_.get() : nullptr; }
+
+  // Where the wizard window's "Choose logo..." and quick guide buttons lead.
+  std::function<void(Form3&)> chooseLogo;
+  std::function<void(Form3&)> showQuickGuide;
 
  private:
-  struct LaterDelete {
-    void operator()(QWidget* widget) const;
-  };
-
   std::filesystem::path optionsFile_;
   WizardVariables variables_;
-  std::unique_ptr<Form3, LaterDelete> form3_;
-  std::unique_ptr<Form7, LaterDelete> form7_;
+  std::unique_ptr<Form3> form3_;
+  std::unique_ptr<Form7> form7_;
 };
 
 }  // namespace kvn::player

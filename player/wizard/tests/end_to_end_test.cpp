@@ -155,7 +155,7 @@ TEST_F(EndToEndTest, VideoFragmentRunsOneWriterProcessAndEndsIt) {
   makeRoad(object);
   mark(1, 2);
   window.log.clear();
-  form().Command1->click();  // "Video fragment"
+  press(form().Command1);  // "Video fragment"
   road->Timer1_Timer();
 
   const std::string clip = (dir / "clip.avi").string();
@@ -168,7 +168,7 @@ TEST_F(EndToEndTest, VideoFragmentRunsOneWriterProcessAndEndsIt) {
   EXPECT_TRUE(processGone(static_cast<int>(pid))) << "terminated by the id GetID gave";
   EXPECT_EQ(window.log,
             (std::vector<std::string>{"hide Form4", "hide Form1", "show Form4", "show Form1"}));
-  EXPECT_TRUE(form().isVisible());
+  EXPECT_TRUE(form().Visible());
   EXPECT_TRUE(window.warnings.empty());
   EXPECT_TRUE(window.restoreAllowed);
 }
@@ -178,7 +178,7 @@ TEST_F(EndToEndTest, JoinWithThreeRowsPushesThreeFragmentsInListOrder) {
   mark(0, 1);
   mark(1, 2);
   mark(2, 3);
-  form().Command7->click();  // "Join video fragments"
+  press(form().Command7);  // "Join video fragments"
   road->Timer1_Timer();
   EXPECT_EQ(received({"put action", "put PosBegin", "call"}),
             (std::vector<std::string>{"put action 4", "put PosBegin 0", "call dxPushFile",
@@ -198,18 +198,18 @@ TEST_F(EndToEndTest, AWriterKilledDuringTheJobBringsThePlayerBack) {
     }
   }));
   mark(1, 2);
-  form().Check1->setChecked(true);  // use the logo
-  form().Command1->click();
+  form().Check1.setValue(1);  // use the logo
+  press(form().Command1);
   road->Timer1_Timer();
   ASSERT_EQ(killed, 1);
   EXPECT_TRUE(window.playerBack()) << "windows shown, tray and restore allowed";
-  EXPECT_TRUE(form().isVisible());
+  EXPECT_TRUE(form().Visible());
   ASSERT_EQ(window.warnings.size(), 1u);
   EXPECT_NE(window.warnings[0].find("stopped before"), std::string::npos);
   EXPECT_TRUE(received({"call dxRip"}).empty());
   // The player goes on: the next job runs normally.
   host->variables().InsertBOOL = false;
-  form().Command2->click();
+  press(form().Command2);
   road->Timer1_Timer();
   EXPECT_EQ(received({"put action 2"}).size(), 1u);
   EXPECT_EQ(received({"call dxRip"}).size(), 1u);

@@ -22,10 +22,10 @@ class FragmentMarkingTest : public test::WizardFixture {
   std::unique_ptr<EditingRoad> road;
 };
 
-std::vector<std::string> rows(RowListBox* list) {
+std::vector<std::string> rows(forms::ListBox& list) {
   std::vector<std::string> result;
-  for (int i = 0; i < list->count(); ++i) {
-    result.push_back(list->item(i)->text().toStdString());
+  for (int i = 0; i < list.ListCount(); ++i) {
+    result.push_back(list.List(i));
   }
   return result;
 }
@@ -73,10 +73,10 @@ TEST_F(FragmentMarkingTest, MarksFromThePlayPosition) {
     EXPECT_EQ(window.globPosEnd, c.posEnd);
     // The row the wizard shows.
     Form3& w = form();
-    ASSERT_EQ(w.List1->count(), expectedRows);
-    EXPECT_EQ(w.List1->item(expectedRows - 1)->text().toStdString(), "clip");
-    EXPECT_EQ(w.List2->item(expectedRows - 1)->text().toStdString(), c.begin + " - " + c.end);
-    EXPECT_EQ(w.List1->ListIndex(), expectedRows - 1);
+    ASSERT_EQ(w.List1.ListCount(), expectedRows);
+    EXPECT_EQ(w.List1.List(expectedRows - 1), "clip");
+    EXPECT_EQ(w.List2.List(expectedRows - 1), c.begin + " - " + c.end);
+    EXPECT_EQ(w.List1.ListIndex(), expectedRows - 1);
   }
   EXPECT_TRUE(window.goSmjs);
 }
@@ -95,7 +95,7 @@ TEST_F(FragmentMarkingTest, EndPausesFitsAndShowsTheWizard) {
   window.position = 20;
   marking().Command2_Click();
   EXPECT_EQ(window.log, (std::vector<std::string>{"DisplaySize=4", "Picture9_Click", "Pause"}));
-  EXPECT_TRUE(form().isVisible());
+  EXPECT_TRUE(form().Visible());
   // Already paused: the pause action is not run again, the control still pauses.
   window.log.clear();
   marking().Command2_Click();
@@ -129,12 +129,12 @@ TEST_F(FragmentMarkingTest, AReloadedWizardGetsTheWholeListAgain) {
     window.position = at;
     marking().Command2_Click();
   }
-  form().close();
+  form().window()->close();  // the close box
   QApplication::processEvents();
   window.position = 30;
   marking().Command2_Click();
   Form3& w = form();
-  EXPECT_TRUE(w.isVisible());
+  EXPECT_TRUE(w.Visible());
   EXPECT_EQ(rows(w.List2), (std::vector<std::string>{"00:00:00 - 00:00:10", "00:00:00 - 00:00:20",
                                                      "00:00:00 - 00:00:30"}));
   EXPECT_EQ(wizard->Get_MediaNum(), 3);

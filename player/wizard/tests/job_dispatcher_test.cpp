@@ -135,11 +135,11 @@ TEST_F(JobDispatcherTest, VideoJobHidesTheWindowsSendsTheSelectedFragmentAndEnds
     bool control, video, wizard, restore, tray;
   } during{};
   record.duringRip = [&] {
-    during = {window.controlVisible, window.videoVisible, form().isVisible(), window.restoreAllowed,
+    during = {window.controlVisible, window.videoVisible, form().Visible(), window.restoreAllowed,
               window.trayMenu};
   };
   window.log.clear();
-  form().Command1->click();
+  press(form().Command1);
   road->Timer1_Timer();
 
   const std::string folder = dir.path().string();
@@ -155,7 +155,7 @@ TEST_F(JobDispatcherTest, VideoJobHidesTheWindowsSendsTheSelectedFragmentAndEnds
   EXPECT_FALSE(during.tray);
   EXPECT_EQ(window.log,
             (std::vector<std::string>{"hide Form4", "hide Form1", "show Form4", "show Form1"}));
-  EXPECT_TRUE(form().isVisible());
+  EXPECT_TRUE(form().Visible());
   EXPECT_TRUE(window.restoreAllowed);
   EXPECT_TRUE(window.trayMenu);
   EXPECT_FALSE(std::filesystem::exists(dir / "flag.txt"));
@@ -179,7 +179,7 @@ TEST_F(JobDispatcherTest, JoinPushesEveryFragmentInListOrderWithTheLogo) {
   mark("a", 1, 2);
   mark("b", 40000, 40010);  // past 16 bits
   mark("c", 5, 6);
-  form().Command7->click();
+  press(form().Command7);
   road->Timer1_Timer();
   EXPECT_TRUE(window.insertBool);
   EXPECT_EQ(
@@ -195,10 +195,10 @@ TEST_F(JobDispatcherTest, RequestsOfOneTickRunInPollOrderEachWithItsOwnWriter) {
   serveWriter();
   mark("a", 60, 90);
   Form3& w = form();
-  w.Command3->click();  // image
-  w.Command2->click();  // audio
-  w.Command8->click();  // join audio
-  w.Command9->click();  // mix
+  press(w.Command3);  // image
+  press(w.Command2);  // audio
+  press(w.Command8);  // join audio
+  press(w.Command9);  // mix
   road->Timer1_Timer();
   std::vector<std::string> actions;
   for (const std::string& c : record.calls) {
@@ -253,10 +253,10 @@ TEST_F(JobDispatcherTest, ATickDuringAJobStartsNoJobInsideIt) {
   // (a message box or a nested wait can let one through).
   record.duringRip = [&] {
     record.duringRip = nullptr;
-    form().Command3->click();
+    press(form().Command3);
     road->Timer1_Timer();
   };
-  form().Command1->click();
+  press(form().Command1);
   road->Timer1_Timer();
   EXPECT_EQ(
       callsFrom("dxRip"),
@@ -278,7 +278,7 @@ TEST_F(JobDispatcherTest, NoPollingBeforeTheFirstFragment) {
 TEST_F(JobDispatcherTest, EmptyListJoinStillRips) {
   serveWriter();
   mark("a", 1, 2);
-  form().Command6->click();  // "Clear all"
+  press(form().Command6);  // "Clear all"
   road->Timer1_Timer();
   EXPECT_EQ(road->fragment_count(), 0);
   host->variables().go_smjs_joinvideo = true;
@@ -302,10 +302,10 @@ TEST_F(JobDispatcherTest, ASelectedRowBeyondTheListSkipsTheJob) {
 TEST_F(JobDispatcherTest, AWriterThatCannotBeCreatedLeavesThePlayerVisible) {
   // No writer class is registered in this test's registry.
   mark("a", 1, 2);
-  form().Command1->click();
+  press(form().Command1);
   road->Timer1_Timer();
   EXPECT_TRUE(window.playerBack()) << "windows shown, tray and restore allowed";
-  EXPECT_TRUE(form().isVisible());
+  EXPECT_TRUE(form().Visible());
   ASSERT_EQ(window.warnings.size(), 1u);
   EXPECT_NE(window.warnings[0].find("could not be started"), std::string::npos);
 }
@@ -314,11 +314,11 @@ TEST_F(JobDispatcherTest, AWriterThatFailsStillEndsAndBringsTheWindowsBack) {
   serveWriter();
   record.ripResult = com::kServerDied;
   mark("a", 1, 2);
-  form().Command2->click();
+  press(form().Command2);
   road->Timer1_Timer();
   EXPECT_TRUE(window.controlVisible);
   EXPECT_TRUE(window.videoVisible);
-  EXPECT_TRUE(form().isVisible());
+  EXPECT_TRUE(form().Visible());
   ASSERT_EQ(window.warnings.size(), 1u);
   EXPECT_NE(window.warnings[0].find("stopped before"), std::string::npos);
   ASSERT_EQ(record.processes.size(), 1u);
@@ -331,7 +331,7 @@ TEST_F(JobDispatcherTest, RemovalsInTheWizardReachTheListWithinATick) {
   }
   Form3& w = form();
   clickRow(w.List1, 1);
-  w.Command5->click();  // "Remove item" on row 2 of 4
+  press(w.Command5);  // "Remove item" on row 2 of 4
   road->Timer1_Timer();
   std::vector<std::string> left;
   for (const Fragment& f : road->fragments().entries()) {
@@ -340,14 +340,14 @@ TEST_F(JobDispatcherTest, RemovalsInTheWizardReachTheListWithinATick) {
   EXPECT_EQ(left, (std::vector<std::string>{"f0", "f2", "f3"}));
   EXPECT_FALSE(wizard->Get_update_media_files());
   // The next removal is accepted again, and "Clear all" empties the list.
-  w.Command6->click();
+  press(w.Command6);
   road->Timer1_Timer();
   EXPECT_EQ(road->fragment_count(), 0);
   EXPECT_FALSE(wizard->Get_update_media_files());
   // A following "End" adds fragment 0 again.
   mark("g", 3, 4);
   ASSERT_EQ(road->fragment_count(), 1);
-  EXPECT_EQ(w.List1->count(), 1);
+  EXPECT_EQ(w.List1.ListCount(), 1);
 }
 
 TEST_F(JobDispatcherTest, ARemovalNamingNoFragmentStillClearsThePendingFlag) {

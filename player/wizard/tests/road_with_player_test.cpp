@@ -118,8 +118,8 @@ TEST_F(RoadWithPlayerTest, MarksWhilePlayingPauseTheControlAtEnd) {
   EXPECT_EQ(window.endMark(), "01:03:04");
   ASSERT_EQ(road->fragment_count(), 1);
   EXPECT_EQ(road->fragments().at(0).RangeText, "01:02:04 - 01:03:04");
-  EXPECT_EQ(form().List2->item(0)->text(), "01:02:04 - 01:03:04");
-  EXPECT_TRUE(form().isVisible());
+  EXPECT_EQ(form().List2.List(0), "01:02:04 - 01:03:04");
+  EXPECT_TRUE(form().Visible());
 }
 
 }  // namespace

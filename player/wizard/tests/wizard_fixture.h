@@ -3,6 +3,7 @@
 // temporary folder, and the object the control window would create.
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QListWidget>
 #include <QTest>
 #include <cstdlib>
 #include <functional>
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/com/activation.h"
+#include "platform/forms/automation.h"
 #include "player/wizard/cwizard.h"
 #include "player/wizard/wizard_client.h"
 #include "player/wizard/wizard_window_host.h"
@@ -58,16 +60,37 @@ class WizardFixture : public ::testing::Test {
     return true;
   }
 
-  // Clicks row `row` of a list as the user does.
-  static void clickRow(RowListBox* list, int row) {
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                      list->visualItemRect(list->item(row)).center());
+  // The centre of row `row` of a list, in twips of the list.
+  static QPointF rowCentre(forms::ListBox& list, int row) {
+    auto* view = qobject_cast<QListWidget*>(list.widget());
+    const QPoint centre =
+        view->viewport()->mapTo(view, view->visualItemRect(view->item(row)).center());
+    return QPointF(forms::toTwips(centre.x()), forms::toTwips(centre.y()));
+  }
+
+  // Clicks row `row` of a list as the user does (the window is shown first).
+  void clickRow(forms::ListBox& list, int row) {
+    showWindow();
+    const QPointF at = rowCentre(list, row);
+    forms::automation::clickAt(list, static_cast<float>(at.x()), static_cast<float>(at.y()));
+  }
+
+  // Presses a button or check box of the wizard window as the user does.
+  void press(forms::Control& control) {
+    showWindow();
+    forms::automation::click(control);
+  }
+
+  void showWindow() {
+    if (!form().Visible()) {
+      wizard->init();
+    }
   }
 
   // Saves a picture of the window for a person to look at when KORVANE_PICTURE_DIR is set.
-  static void savePicture(QWidget& widget, const std::string& name) {
+  static void savePicture(forms::Form& window, const std::string& name) {
     if (const char* folder = std::getenv("KORVANE_PICTURE_DIR")) {
-      widget.grab().save(QString::fromStdString(std::string(folder) + "/" + name + ".png"));
+      forms::renderFormToPng(window, std::string(folder) + "/" + name + ".png");
     }
   }
 

@@ -1,6 +1,8 @@
 // The wizard window and its object, driven as the control window and the user drive them.
-#include <QMouseEvent>
+#include <QListWidget>
 #include <QScrollBar>
+
+#include "platform/forms/keys.h"
 
 #include "interfaces/cwizard.h"
 #include "player/shell/options_record.h"
@@ -13,10 +15,10 @@ namespace {
 using test::WizardFixture;
 using WizardWindowTest = WizardFixture;
 
-std::vector<std::string> rows(RowListBox* list) {
+std::vector<std::string> rows(forms::ListBox& list) {
   std::vector<std::string> result;
-  for (int i = 0; i < list->count(); ++i) {
-    result.push_back(list->item(i)->text().toStdString());
+  for (int i = 0; i < list.ListCount(); ++i) {
+    result.push_back(list.List(i));
   }
   return result;
 }
@@ -28,13 +30,13 @@ TEST_F(WizardWindowTest, RowsArriveRangeFirstThenTitle) {
   EXPECT_EQ(rows(w.List1), (std::vector<std::string>{"clip", "holiday"}));
   EXPECT_EQ(rows(w.List2),
             (std::vector<std::string>{"00:01:00 - 00:01:30", "00:00:05 - 00:00:09"}));
-  EXPECT_EQ(w.List1->ListIndex(), 1);
-  EXPECT_EQ(w.List2->ListIndex(), 1);
-  EXPECT_EQ(w.Label11->text(), "holiday");
+  EXPECT_EQ(w.List1.ListIndex(), 1);
+  EXPECT_EQ(w.List2.ListIndex(), 1);
+  EXPECT_EQ(w.Label11.Caption(), "holiday");
   EXPECT_EQ(wizard->Get_MediaNum(), 2);
   EXPECT_EQ(wizard->Get_SelectedItem(), 1);
   // Rows came without the window being shown.
-  EXPECT_FALSE(w.isVisible());
+  EXPECT_FALSE(w.Visible());
 }
 
 TEST_F(WizardWindowTest, TitleWithoutRangeTakesWhatTheRangeBoxShows) {
@@ -52,14 +54,14 @@ TEST_F(WizardWindowTest, ClickingARowInEitherListSelectsItInBoth) {
   }
   Form3& w = form();
   clickRow(w.List1, 0);
-  EXPECT_EQ(w.List2->ListIndex(), 0);
+  EXPECT_EQ(w.List2.ListIndex(), 0);
   EXPECT_EQ(wizard->Get_SelectedItem(), 0);
-  EXPECT_EQ(w.Label11->text(), "clip0");
-  EXPECT_EQ(w.Text1->text(), "00:00:00 - 00:00:09");
+  EXPECT_EQ(w.Label11.Caption(), "clip0");
+  EXPECT_EQ(w.Text1.Text(), "00:00:00 - 00:00:09");
   clickRow(w.List2, 1);
-  EXPECT_EQ(w.List1->ListIndex(), 1);
+  EXPECT_EQ(w.List1.ListIndex(), 1);
   EXPECT_EQ(wizard->Get_SelectedItem(), 1);
-  EXPECT_EQ(w.Label11->text(), "clip1");
+  EXPECT_EQ(w.Label11.Caption(), "clip1");
 }
 
 TEST_F(WizardWindowTest, DraggingOverTheTitlesMovesTheRangesAlong) {
@@ -68,23 +70,16 @@ TEST_F(WizardWindowTest, DraggingOverTheTitlesMovesTheRangesAlong) {
     addRow("clip" + std::to_string(i), "range" + std::to_string(i));
   }
   Form3& w = form();
-  QWidget* view = w.List1->viewport();
-  const QPoint first = w.List1->visualItemRect(w.List1->item(0)).center();
-  const QPoint last = w.List1->visualItemRect(w.List1->item(2)).center();
-  QMouseEvent press(QEvent::MouseButtonPress, first, view->mapToGlobal(first), Qt::LeftButton,
-                    Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(view, &press);
-  EXPECT_EQ(w.List2->ListIndex(), 0);
-  QMouseEvent move(QEvent::MouseMove, last, view->mapToGlobal(last), Qt::NoButton, Qt::LeftButton,
-                   Qt::NoModifier);
-  QApplication::sendEvent(view, &move);
-  EXPECT_EQ(w.List1->ListIndex(), 2);
-  EXPECT_EQ(w.List2->ListIndex(), 2);
-  EXPECT_EQ(w.Text1->text(), "range2");
+  const QPointF first = rowCentre(w.List1, 0);
+  const QPointF last = rowCentre(w.List1, 2);
+  forms::automation::mouseDown(w.List1, first.x(), first.y());
+  EXPECT_EQ(w.List2.ListIndex(), 0);
+  forms::automation::mouseMove(w.List1, last.x(), last.y(), forms::vbLeftButton);
+  EXPECT_EQ(w.List1.ListIndex(), 2);
+  EXPECT_EQ(w.List2.ListIndex(), 2);
+  EXPECT_EQ(w.Text1.Text(), "range2");
   EXPECT_EQ(wizard->Get_SelectedItem(), 2);
-  QMouseEvent release(QEvent::MouseButtonRelease, last, view->mapToGlobal(last), Qt::LeftButton,
-                      Qt::NoButton, Qt::NoModifier);
-  QApplication::sendEvent(view, &release);
+  forms::automation::mouseUp(w.List1, last.x(), last.y());
 }
 
 TEST_F(WizardWindowTest, ArrowKeysInOneListAreFollowedByTheOther) {
@@ -94,15 +89,16 @@ TEST_F(WizardWindowTest, ArrowKeysInOneListAreFollowedByTheOther) {
   }
   Form3& w = form();
   clickRow(w.List2, 2);
-  w.List2->setFocus();
-  QTest::keyClick(w.List2, Qt::Key_Up);
-  EXPECT_EQ(w.List2->ListIndex(), 1);
-  ASSERT_TRUE(waitFor([&] { return w.List1->ListIndex() == 1; }));
+  w.List2.SetFocus();
+  forms::automation::pressKey(w, forms::vbKeyUp);
+  EXPECT_EQ(w.List2.ListIndex(), 1);
+  ASSERT_TRUE(waitFor([&] { return w.List1.ListIndex() == 1; }));
   EXPECT_EQ(wizard->Get_SelectedItem(), 1);
-  EXPECT_EQ(w.Label11->text(), "clip1");
-  EXPECT_EQ(w.Text1->text(), "00:00:01 - 00:00:09");
-  QTest::keyClick(w.List1, Qt::Key_Up);
-  ASSERT_TRUE(waitFor([&] { return w.List2->ListIndex() == 0; }));
+  EXPECT_EQ(w.Label11.Caption(), "clip1");
+  EXPECT_EQ(w.Text1.Text(), "00:00:01 - 00:00:09");
+  w.List1.SetFocus();
+  forms::automation::pressKey(w, forms::vbKeyUp);
+  ASSERT_TRUE(waitFor([&] { return w.List2.ListIndex() == 0; }));
   EXPECT_EQ(wizard->Get_SelectedItem(), 0);
 }
 
@@ -113,9 +109,11 @@ TEST_F(WizardWindowTest, ScrollingTheRangesScrollsTheTitles) {
   }
   Form3& w = form();
   QApplication::processEvents();
-  w.List2->verticalScrollBar()->setValue(4);
-  EXPECT_EQ(w.List1->TopIndex(), 4);
-  EXPECT_EQ(w.List1->indexAt(QPoint(3, 3)).row(), 4);
+  auto* ranges = qobject_cast<QListWidget*>(w.List2.widget());
+  ranges->verticalScrollBar()->setValue(4);  // the user moves List2's scroll bar
+  EXPECT_EQ(w.List1.TopIndex(), 4);
+  auto* titles = qobject_cast<QListWidget*>(w.List1.widget());
+  EXPECT_EQ(titles->indexAt(QPoint(3, 3)).row(), 4);
 }
 
 TEST_F(WizardWindowTest, RemoveItemSetsTheRemovalAndWaitsForThePoll) {
@@ -123,26 +121,26 @@ TEST_F(WizardWindowTest, RemoveItemSetsTheRemovalAndWaitsForThePoll) {
     addRow(t, std::string(t) + " range");
   }
   Form3& w = form();
-  w.List1->setListIndex(1);
-  w.List2->setListIndex(1);
-  w.Command5->click();
+  w.List1.setListIndex(1);
+  w.List2.setListIndex(1);
+  press(w.Command5);
   EXPECT_EQ(rows(w.List1), (std::vector<std::string>{"a", "c"}));
   EXPECT_EQ(rows(w.List2), (std::vector<std::string>{"a range", "c range"}));
-  EXPECT_EQ(w.List1->ListIndex(), 0);
-  EXPECT_EQ(w.List2->ListIndex(), 0);
-  EXPECT_EQ(w.Label11->text(), "a");
-  EXPECT_EQ(w.Text1->text(), "a range");
+  EXPECT_EQ(w.List1.ListIndex(), 0);
+  EXPECT_EQ(w.List2.ListIndex(), 0);
+  EXPECT_EQ(w.Label11.Caption(), "a");
+  EXPECT_EQ(w.Text1.Text(), "a range");
   EXPECT_TRUE(wizard->Get_update_media_files());
   EXPECT_EQ(wizard->Get_RemoveItem(), 1);
   EXPECT_EQ(wizard->Get_SelectedItem(), 0);
   // A second removal before the poll is ignored.
-  w.Command5->click();
-  w.Command6->click();
-  EXPECT_EQ(w.List1->count(), 2);
+  press(w.Command5);
+  press(w.Command6);
+  EXPECT_EQ(w.List1.ListCount(), 2);
   EXPECT_EQ(wizard->Get_RemoveItem(), 1);
   // Once the poll has applied it, removals work again.
   wizard->Set_update_media_files(false);
-  w.Command5->click();
+  press(w.Command5);
   EXPECT_EQ(rows(w.List1), (std::vector<std::string>{"c"}));
   EXPECT_EQ(wizard->Get_RemoveItem(), 0);
 }
@@ -150,31 +148,31 @@ TEST_F(WizardWindowTest, RemoveItemSetsTheRemovalAndWaitsForThePoll) {
 TEST_F(WizardWindowTest, RemovingTheLastRowAndClearAllDisableTheJobs) {
   addRow("a", "r");
   Form3& w = form();
-  w.Command5->click();
-  EXPECT_EQ(w.List1->count(), 0);
-  for (QPushButton* b : w.jobButtons()) {
-    EXPECT_FALSE(b->isEnabled()) << b->text().toStdString();
+  press(w.Command5);
+  EXPECT_EQ(w.List1.ListCount(), 0);
+  for (forms::CommandButton* b : w.jobButtons()) {
+    EXPECT_FALSE(b->Enabled()) << b->Caption();
   }
-  EXPECT_EQ(w.Label11->text(), "");
-  EXPECT_EQ(w.Text1->text(), "");
+  EXPECT_EQ(w.Label11.Caption(), "");
+  EXPECT_EQ(w.Text1.Text(), "");
   wizard->Set_update_media_files(false);
 
   addRow("b", "r");
   addRow("c", "r");
-  for (QPushButton* b : w.jobButtons()) {
-    EXPECT_TRUE(b->isEnabled());
+  for (forms::CommandButton* b : w.jobButtons()) {
+    EXPECT_TRUE(b->Enabled());
   }
-  w.Command6->click();
-  EXPECT_EQ(w.List1->count(), 0);
-  EXPECT_EQ(w.List2->count(), 0);
+  press(w.Command6);
+  EXPECT_EQ(w.List1.ListCount(), 0);
+  EXPECT_EQ(w.List2.ListCount(), 0);
   EXPECT_EQ(wizard->Get_RemoveItem(), -11);
   EXPECT_TRUE(wizard->Get_update_media_files());
   EXPECT_EQ(wizard->Get_SelectedItem(), 1);  // kept
-  EXPECT_FALSE(w.Command1->isEnabled());
+  EXPECT_FALSE(w.Command1.Enabled());
 
   // On an empty list "Clear all" changes nothing.
   wizard->Set_update_media_files(false);
-  w.Command6->click();
+  press(w.Command6);
   EXPECT_FALSE(wizard->Get_update_media_files());
   EXPECT_EQ(wizard->Get_RemoveItem(), -11);
 }
@@ -183,10 +181,10 @@ TEST_F(WizardWindowTest, EachJobButtonRaisesOnlyItsRequestOnce) {
   addRow("a", "r");
   Form3& w = form();
   namespace ids = kvn::interfaces::cwizard;
-  const std::vector<std::pair<QPushButton*, com::DispId>> jobs = {
-      {w.Command1, ids::Get_smjs_video},     {w.Command2, ids::Get_smjs_audio},
-      {w.Command3, ids::Get_smjs_image},     {w.Command7, ids::Get_smjs_joinvideo},
-      {w.Command8, ids::Get_smjs_joinaudio}, {w.Command9, ids::Get_smjs_mix},
+  const std::vector<std::pair<forms::CommandButton*, com::DispId>> jobs = {
+      {&w.Command1, ids::Get_smjs_video},     {&w.Command2, ids::Get_smjs_audio},
+      {&w.Command3, ids::Get_smjs_image},     {&w.Command7, ids::Get_smjs_joinvideo},
+      {&w.Command8, ids::Get_smjs_joinaudio}, {&w.Command9, ids::Get_smjs_mix},
   };
   auto request = [this](com::DispId id) {
     com::Variant result;
@@ -196,16 +194,16 @@ TEST_F(WizardWindowTest, EachJobButtonRaisesOnlyItsRequestOnce) {
     return result.toInt32().value_or(99);
   };
   for (const auto& [button, raised] : jobs) {
-    button->click();
-    button->click();  // twice before the poll: still one request
+    press(*button);
+    press(*button);  // twice before the poll: still one request
     for (const auto& [other, id] : jobs) {
-      EXPECT_EQ(request(id), id == raised ? com::kTrue : 0) << button->text().toStdString();
+      EXPECT_EQ(request(id), id == raised ? com::kTrue : 0) << button->Caption();
     }
     EXPECT_EQ(request(raised), 0);  // cleared by the first read
   }
   // Two different requests are read in the same poll.
-  w.Command3->click();
-  w.Command9->click();
+  press(w.Command3);
+  press(w.Command9);
   EXPECT_TRUE(wizard->Get_smjs_mix());
   EXPECT_FALSE(wizard->Get_smjs_video());
   EXPECT_TRUE(wizard->Get_smjs_image());
@@ -223,7 +221,7 @@ TEST_F(WizardWindowTest, VisibilityAndLoadingOnDemand) {
   EXPECT_TRUE(windows::findWindow("ThunderRT6FormDC", "Korvane Wizard"));
   wizard->init();
   EXPECT_TRUE(wizard->Get_smjs_visible());
-  EXPECT_EQ(form().windowTitle(), "Korvane Wizard");
+  EXPECT_EQ(form().Caption(), "Korvane Wizard");
   wizard->hide();
   EXPECT_FALSE(wizard->Get_smjs_visible());
 }
@@ -232,14 +230,14 @@ TEST_F(WizardWindowTest, ClosedWindowComesBackEmptyWithItsVariables) {
   wizard->init();
   addRow("a", "r");
   addRow("b", "r");
-  form().Command1->click();
-  form().close();
+  press(form().Command1);
+  form().window()->close();  // the close box
   QApplication::processEvents();
   EXPECT_FALSE(host->isLoaded());
   EXPECT_EQ(wizard->Get_SelectedItem(), 1);
   EXPECT_FALSE(wizard->Get_smjs_visible());  // loads it afresh
   EXPECT_EQ(wizard->Get_MediaNum(), 0);
-  EXPECT_EQ(form().List1->count(), 0);
+  EXPECT_EQ(form().List1.ListCount(), 0);
   EXPECT_EQ(wizard->Get_SelectedItem(), 1);
   EXPECT_TRUE(wizard->Get_smjs_video());  // requests outlive the window
   addRow("c", "r");
@@ -252,7 +250,7 @@ TEST_F(WizardWindowTest, ARowPastTheCounterLimitFailsAndChangesNothing) {
   wizard->update_numbers("00:00:01 - 00:00:02");
   wizard->set_filepath("b");
   EXPECT_TRUE(com::failed(wizard->lastResult()));
-  EXPECT_EQ(form().List1->count(), 1);
+  EXPECT_EQ(form().List1.ListCount(), 1);
   EXPECT_EQ(wizard->Get_MediaNum(), 32767);
 }
 
@@ -271,8 +269,8 @@ TEST_F(WizardWindowTest, OtherMembers) {
   std::vector<com::Variant> caption{com::Variant::fromUtf8("copying 40 %")};
   ASSERT_EQ(com::callMethod(*object, interfaces::cwizard::set_form7_status, caption), com::kOk);
   ASSERT_NE(host->statusWindow(), nullptr);
-  EXPECT_EQ(host->statusWindow()->windowTitle(), "copying 40 %");
-  EXPECT_FALSE(host->statusWindow()->isVisible());
+  EXPECT_EQ(host->statusWindow()->Caption(), "copying 40 %");
+  EXPECT_FALSE(host->statusWindow()->Visible());
   // quit on an unloaded window changes nothing; on a loaded one it unloads it and Form7.
   wizard->init();
   ASSERT_EQ(com::callMethod(*object, interfaces::cwizard::quit), com::kOk);
@@ -290,22 +288,22 @@ TEST_F(WizardWindowTest, LogoOptionIsReadAtLoadAndWrittenAtOnce) {
     options.write(opt_insert_y, "900");
   }
   Form3& w = form();
-  EXPECT_TRUE(w.Check1->isChecked());
+  EXPECT_TRUE(w.Check1.Value() == 1);
   EXPECT_TRUE(wizard->Get_InsertBOOL());
   EXPECT_EQ(wizard->Get_InsertX(), 250);
   EXPECT_EQ(wizard->Get_InsertY(), 900);
   EXPECT_EQ(wizard->Get_InsertBitmapFile(), "/pictures/logo.bmp");
-  w.Check1->click();
+  press(w.Check1);
   EXPECT_FALSE(wizard->Get_InsertBOOL());
   EXPECT_EQ(RecordFile(dir / "options.cfg", RecordFile::kOptionsLength).read(opt_insert_bool), "0");
-  w.Check1->click();
+  press(w.Check1);
   EXPECT_EQ(RecordFile(dir / "options.cfg", RecordFile::kOptionsLength).read(opt_insert_bool), "1");
   EXPECT_TRUE(wizard->Get_InsertBOOL());
 }
 
 TEST_F(WizardWindowTest, MissingOptionsFileGivesNoLogo) {
   Form3& w = form();
-  EXPECT_FALSE(w.Check1->isChecked());
+  EXPECT_FALSE(w.Check1.Value() == 1);
   EXPECT_FALSE(wizard->Get_InsertBOOL());
   EXPECT_EQ(wizard->Get_InsertX(), 0);
   EXPECT_EQ(wizard->Get_InsertBitmapFile(), "");
@@ -321,7 +319,7 @@ TEST_F(WizardWindowTest, PictureWithThreeRows) {
   addRow("concert - live", "01:02:06 - 01:04:10");
   Form3& w = form();
   clickRow(w.List1, 1);
-  QImage picture = w.grab().toImage();
+  QImage picture = forms::renderForm(w);
   EXPECT_EQ(picture.size(), QSize(477, 281));
   savePicture(w, "wizard-window");
 }
