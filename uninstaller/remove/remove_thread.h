@@ -36,7 +36,8 @@ class RemoveThread : public thread::Thread {
     std::function<void(std::chrono::milliseconds)> pause;
   };
 
-  // Constructs the thread suspended; both answer flags false.
+  // Constructs the thread suspended; both answer flags false. The target and the model must
+  // outlive the thread (the progress dialog keeps all three for the rest of the run).
   RemoveThread(ProgressTarget* progress, AppModel* model);
   RemoveThread(ProgressTarget* progress, AppModel* model, Options options);
 

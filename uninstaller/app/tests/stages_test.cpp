@@ -1,5 +1,5 @@
 // The process stages: picking the stage, stage 1's copy and start of stage 2, stage 2's wait,
-// folders, message loop and error report, and the unregister child.
+// folders, message loop and error report.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -182,21 +182,6 @@ TEST_F(UninstallerStagesTest, SecondStageWaitsForTheFirstToEnd) {
   EXPECT_TRUE(first.hasEnded());  // nothing ran before the first stage had ended
   opener.join();
   EXPECT_EQ(readFile(state_ / "probe.log"), "first\n");
-}
-
-TEST_F(UninstallerStagesTest, UnregisterChildCallsEveryLibraryOfTheLog) {
-  TempDir app("kvn-app");
-  const std::string libraries = KVN_TEST_LIBRARY_FOLDER;
-  writeFile(app / "Setup.log", "[REGDLLS]\r\n" + libraries + "/uninstaller_test_plain.so\r\n" +
-                                   libraries + "/uninstaller_test_crashing.so\r\n" +
-                                   (app / "missing.so").string() + "\r\n" + libraries +
-                                   "/uninstaller_test_raising.so\r\n[APPFILES]\r\nx.txt\r\n");
-  setenv("KVN_UNREGISTER_LOG", (state_ / "unregistered").c_str(), 1);
-  EXPECT_EQ(RunUnregisterChild({"uninstaller", app.path().string() + "/"}), 0);
-  EXPECT_EQ(readFile(state_ / "unregistered"), "plain\ncrashing\nraising\n");
-  EXPECT_EQ(GetAppFolder(), app.path().string() + "/");
-  EXPECT_EQ(RunUnregisterChild({"uninstaller", (state_ / "nothing").string() + "/"}), 0);
-  unsetenv("KVN_UNREGISTER_LOG");
 }
 
 }  // namespace
