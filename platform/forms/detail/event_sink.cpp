@@ -118,10 +118,26 @@ void EventSink::mouseDoubleClicked(QWidget& widget, const QMouseEvent& event) {
   }
 }
 
+// The mask bit of a modifier key itself (0 for other keys).
+int modifierBit(int code) {
+  switch (code) {
+    case vbKeyShift:
+      return vbShiftMask;
+    case vbKeyControl:
+      return vbCtrlMask;
+    case vbKeyMenu:
+      return vbAltMask;
+    default:
+      return 0;
+  }
+}
+
 KeyOutcome EventSink::keyPressed(const QKeyEvent& event) {
   KeyOutcome outcome;
-  const int shift = shiftMask(event.modifiers());
   int code = virtualKeyCode(event);
+  // A modifier key counts as held while it goes down and as released when it comes up, whatever
+  // the platform reports with the key itself.
+  const int shift = shiftMask(event.modifiers()) | modifierBit(code);
   if (code != 0) {
     if (Form* form = previewForm()) {
       form->Form_KeyDown(code, shift);
@@ -150,8 +166,8 @@ KeyOutcome EventSink::keyPressed(const QKeyEvent& event) {
 }
 
 bool EventSink::keyReleased(const QKeyEvent& event) {
-  const int shift = shiftMask(event.modifiers());
   int code = virtualKeyCode(event);
+  const int shift = shiftMask(event.modifiers()) & ~modifierBit(code);
   if (code == 0) {
     return false;
   }

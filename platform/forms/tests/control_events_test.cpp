@@ -134,6 +134,31 @@ TEST_F(ControlEvents, TextChangeAlsoWhenTheProgramSetsItAndLostFocus) {
   EXPECT_EQ(form.lostFocus, 1);
 }
 
+TEST_F(ControlEvents, ChangeHandlersMaySetTheTextAgain) {
+  // A digit filter: any other character empties the box; the emptying is one more change.
+  std::vector<std::string> seen;
+  form.Text1.Change = [&] {
+    seen.push_back(form.Text1.Text());
+    const std::string text = form.Text1.Text();
+    if (text.find_first_not_of("0123456789") != std::string::npos) {
+      form.Text1.setText("");
+    }
+  };
+  form.Text1.SetFocus();
+  automation::typeText(form, "4x");
+  EXPECT_EQ(form.Text1.Text(), "");
+  EXPECT_EQ(seen, (std::vector<std::string>{"4", "4x", ""}));
+  form.Text1.setText("12a");  // also text the program sets
+  EXPECT_EQ(form.Text1.Text(), "");
+
+  // A key box that always shows its binding: typing never alters it.
+  form.Text2.setText("Ctrl + P");
+  form.Text2.Change = [&] { form.Text2.setText("Ctrl + P"); };
+  form.Text2.SetFocus();
+  automation::typeText(form, "q");
+  EXPECT_EQ(form.Text2.Text(), "Ctrl + P");
+}
+
 TEST_F(ControlEvents, CheckBoxClickFollowsItsValue) {
   form.Check1.setValue(vbChecked);
   form.Check1.setValue(vbChecked);  // no change, no Click

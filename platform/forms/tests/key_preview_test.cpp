@@ -88,6 +88,25 @@ TEST_F(KeyPreview, FormSeesKeyCodesAndShiftMaskBeforeTheControl) {
   }
 }
 
+TEST_F(KeyPreview, AModifierKeyAloneCountsAsHeldWhileDown) {
+  struct Case {
+    int code;
+    int downShift;
+  };
+  const Case cases[] = {
+      {vbKeyShift, vbShiftMask}, {vbKeyControl, vbCtrlMask}, {vbKeyMenu, vbAltMask}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    form.downs.clear();
+    form.ups.clear();
+    automation::pressKey(form, c.code);
+    ASSERT_FALSE(form.downs.empty());
+    EXPECT_EQ(form.downs[0], (Seen{"Form", c.code, c.downShift}));
+    ASSERT_EQ(form.ups.size(), 1u);
+    EXPECT_EQ(form.ups[0], (Seen{"Form", c.code, 0}));
+  }
+}
+
 TEST(VirtualKeys, QtKeysMapToWindowsCodes) {
   struct Case {
     int qtKey;
