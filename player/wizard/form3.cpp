@@ -98,12 +98,20 @@ Form3::Form3(WizardVariables& variables, std::filesystem::path optionsFile)
   Text1.setText("00:00:00 - 00:00:00");
   Text1.setAlignment(2);
 
-  Command3.Move(120, 840, 1815, 375);
-  Command3.setCaption("Image");
-  Command2.Move(2620, 840, 1815, 375);
-  Command2.setCaption("Audio fragment");
-  Command1.Move(5190, 840, 1815, 375);
-  Command1.setCaption("Video fragment");
+  // The job buttons: three in a row above the lists, three below.
+  const std::pair<forms::CommandButton*, const char*> jobs[] = {
+      {&Command3, "Image"},
+      {&Command2, "Audio fragment"},
+      {&Command1, "Video fragment"},
+      {&Command7, "Join video fragments"},
+      {&Command8, "Join audio fragments"},
+      {&Command9, "Mix video and audio"},
+  };
+  constexpr float kJobLefts[] = {120, 2620, 5190};
+  for (int i = 0; i < 6; ++i) {
+    jobs[i].first->Move(kJobLefts[i % 3], i < 3 ? 840 : 3240, 1815, 375);
+    jobs[i].first->setCaption(jobs[i].second);
+  }
 
   List1.Move(120, 1370, 5265, 1740);
   List2.Move(4800, 1370, 1860, 1740);
@@ -123,13 +131,6 @@ Form3::Form3(WizardVariables& variables, std::filesystem::path optionsFile)
   pictureButton(Command5, Glyph::removeItem, "Remove item");
   Command6.Move(6690, 2790, 320, 320);
   pictureButton(Command6, Glyph::clearAll, "Clear all");
-
-  Command7.Move(120, 3240, 1815, 375);
-  Command7.setCaption("Join video fragments");
-  Command8.Move(2620, 3240, 1815, 375);
-  Command8.setCaption("Join audio fragments");
-  Command9.Move(5190, 3240, 1815, 375);
-  Command9.setCaption("Mix video and audio");
 
   Check1.Move(120, 3795, 4815, 255);
   Check1.setCaption("Use logo on top of all extracted video fragments");
