@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <mpv/client.h>
 
-#include "platform/media/media_guids.h"
 #include "platform/media/tests/media_test_support.h"
 #include "tests/support/fixture_clips.h"
 #include "tests/support/temp_dir.h"
@@ -45,21 +44,9 @@ TEST(AviOutput, HasAnIndexAndPlaysToItsEnd) {
   kvn::test::TempDir dir;
   const auto clip = dir.path() / "clip.avi";
   ASSERT_TRUE(kvn::test::makeClip(clip, {.seconds = 1.0, .width = 160, .height = 120}));
-  auto timeline = createTimeline();
-  addSource(*addTrack(*addVideoGroup(*timeline, 160, 120, 25)), clip.string(), 0, 1, 0, 1);
-  addSource(*addTrack(*addAudioGroup(*timeline, 2, 44100)), clip.string(), 0, 1, 0, 1);
-  auto engine = createRenderEngine();
-  engine->setTimelineObject(timeline);
-  ASSERT_EQ(engine->connectFrontEnd(), kOk);
   const auto output = dir.path() / "out.avi";
-  ASSERT_EQ(buildAviBackEnd(*engine,
-                            {compressorNamed(ids::kVideoCompressorCategory, "DivX"),
-                             compressorNamed(ids::kAudioCompressorCategory, "ADPCM")},
-                            output.string()),
-            kOk);
-  std::shared_ptr<FilterGraph> graph;
-  engine->getFilterGraph(&graph);
-  ASSERT_EQ(runToEnd(*graph), kEventComplete);
+  ASSERT_EQ(renderClip(clip.string(), 1, 160, 120, "DivX", "ADPCM", output.string()),
+            kEventComplete);
   EXPECT_NE(kvn::test::readFile(output).find("idx1"), std::string::npos);
   EXPECT_EQ(playToEnd(output.string()), MPV_END_FILE_REASON_EOF);
 }

@@ -169,21 +169,9 @@ TEST(BadInput, EveryEntryPointGivesAnErrorWithATextAndNothingHangs) {
   if (succeeded(playback->renderFile(truncated.string()))) {
     EXPECT_GE(runToEnd(*playback), kEventComplete);
   }
-  auto timeline = createTimeline();
-  addSource(*addTrack(*addVideoGroup(*timeline, 64, 48, 25)), truncated.string(), 0, 2, 0, 2);
-  addSource(*addTrack(*addAudioGroup(*timeline, 2, 44100)), truncated.string(), 0, 2, 0, 2);
-  auto engine = createRenderEngine();
-  engine->setTimelineObject(timeline);
-  ASSERT_EQ(engine->connectFrontEnd(), kOk);
   const auto output = dir.path() / "out.avi";
-  ASSERT_EQ(buildAviBackEnd(*engine,
-                            {compressorNamed(ids::kVideoCompressorCategory, "DivX"),
-                             compressorNamed(ids::kAudioCompressorCategory, "MP3")},
-                            output.string()),
-            kOk);
-  std::shared_ptr<FilterGraph> graph;
-  engine->getFilterGraph(&graph);
-  EXPECT_EQ(runToEnd(*graph), kEventComplete);
+  EXPECT_EQ(renderClip(truncated.string(), 2, 64, 48, "DivX", "MP3", output.string()),
+            kEventComplete);
   EXPECT_EQ(decodePictures(output, 64, 48).size(), 50u);  // black after the cut
 
   // Wrong calls on good objects.

@@ -151,6 +151,26 @@ long runToEnd(FilterGraph& graph) {
   return code;
 }
 
+long renderClip(const std::string& clip, double seconds, int width, int height,
+                const std::string& videoCodec, const std::string& audioCodec,
+                const std::string& output) {
+  auto timeline = createTimeline();
+  addSource(*addTrack(*addVideoGroup(*timeline, width, height, 25)), clip, 0, seconds, 0, seconds);
+  addSource(*addTrack(*addAudioGroup(*timeline, 2, 44100)), clip, 0, seconds, 0, seconds);
+  auto engine = createRenderEngine();
+  engine->setTimelineObject(timeline);
+  if (failed(engine->connectFrontEnd()) ||
+      failed(buildAviBackEnd(*engine,
+                             {compressorNamed(ids::kVideoCompressorCategory, videoCodec),
+                              compressorNamed(ids::kAudioCompressorCategory, audioCodec)},
+                             output))) {
+    return -3;
+  }
+  std::shared_ptr<FilterGraph> graph;
+  engine->getFilterGraph(&graph);
+  return runToEnd(*graph);
+}
+
 std::string probe(const std::filesystem::path& file, const std::string& streams,
                   const std::string& entries, bool countFrames) {
   std::string out;

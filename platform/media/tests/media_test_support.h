@@ -35,6 +35,13 @@ HResult buildAviBackEnd(RenderEngine& engine, const std::vector<std::shared_ptr<
 HResult buildWavBackEnd(RenderEngine& engine, const std::shared_ptr<Filter>& codec,
                         const std::string& output);
 
+// Renders [0, seconds) of a clip's picture (w x h, 25 fps) and sound (stereo 44.1 kHz) into an
+// AVI through the compressors whose names contain the given parts; the ending event code, or
+// -3 when the graph could not be built.
+long renderClip(const std::string& clip, double seconds, int width, int height,
+                const std::string& videoCodec, const std::string& audioCodec,
+                const std::string& output);
+
 // Runs the graph without a clock until it ends (generous limit); the ending event code.
 long runToEnd(FilterGraph& graph);
 
