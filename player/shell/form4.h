@@ -1,26 +1,26 @@
 #pragma once
-// Form4: the player's skinned control window (the "remote"). A borderless top-level window
-// without a title whose face is the skin's background picture; it carries the transport
-// buttons, the position and volume sliders, the time display, the fragment marks, the playlist
-// and the panel buttons, and owns the tray icon. Loaded right after the video window; its load
-// and unload run in a fixed order (Form_Load, Form_Unload) and read and write options.cfg.
-#include <QLabel>
-#include <QLineEdit>
-#include <QListWidget>
-#include <QMenu>
-#include <QPushButton>
-#include <QSystemTrayIcon>
-#include <QTimer>
-#include <QWidget>
+// Form4: the player's skinned control window (the "remote"). A borderless window without a
+// title whose face is the skin's background picture; it carries the transport buttons, the
+// position and volume sliders, the time display, the fragment marks, the playlist and the panel
+// buttons, and owns the tray icon. Loaded right after the video window; its load and unload run
+// in a fixed order (Form_Load, Form_Unload) and read and write options.cfg.
 #include <array>
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "platform/com/dispatch.h"
-#include "player/shell/picture_box.h"
+#include "platform/forms/buttons.h"
+#include "platform/forms/form.h"
+#include "platform/forms/label.h"
+#include "platform/forms/line.h"
+#include "platform/forms/lists.h"
+#include "platform/forms/menu.h"
+#include "platform/forms/picture_box.h"
+#include "platform/forms/text_box.h"
+#include "platform/forms/timer.h"
+#include "platform/forms/tray_icon.h"
 #include "player/shell/playback_flags.h"
 #include "player/shell/skin.h"
 #include "player/wizard/editing_road.h"
@@ -30,36 +30,26 @@ namespace kvn::player {
 class Form1;
 class Form4Side;
 
-// Publishes a window in the window directory for as long as the returned handle is held; the
-// receiver gets the messages other processes send it (the quit key among them).
-using WindowPublisher = std::function<std::shared_ptr<void>(
-    std::function<void(unsigned msg, std::uintptr_t wParam)> receiver)>;
-
 struct Form4Setup {
   std::filesystem::path programFolder;
   std::string commandLine;
   // Creates the wizard object by its class name "KVN.CWizard"; an empty result stops the load.
   std::function<com::DispatchPtr()> createWizard;
-  // The open-file dialog: the chosen path, or nothing when cancelled.
-  std::function<std::optional<std::string>(QWidget* owner)> openFileDialog;
-  WindowPublisher publish;
   // Unloads the wizard window (and its status window) when the control window unloads.
   std::function<void()> unloadWizardWindow;
-  bool trayIcon = true;
+  // Runs when the window has unloaded (the player then ends).
+  std::function<void()> unloaded;
 };
 
-class Form4 : public QWidget {
-  Q_OBJECT
+class Form4 : public forms::Form {
+  PlaybackFlags flags_;  // playing, stopped, bPause, just_started
 
  public:
-  Form4(Form1* form1, Form4Setup setup);
+  Form4(Form1& form1, Form4Setup setup);
   ~Form4() override;
 
-  // Loads the window: runs Form_Load. False when the load stopped (no wizard object).
+  // Loads the window (Form_Load); false when the load stopped for want of a wizard object.
   bool load();
-  // Unloads the window once: runs Form_Unload, then hides it. Emits unloaded().
-  void unload();
-  bool isLoaded() const { return loaded_; }
 
   // Public members.
   bool traymenu = true;
@@ -79,7 +69,7 @@ class Form4 : public QWidget {
   long glob_PosBegin = 0, glob_PosEnd = 0;
 
   // Public methods.
-  bool SetTrayIcon(int mode, const QIcon& icon, const QString& tip);
+  bool SetTrayIcon(int mode, const QIcon& icon, const std::string& tip);
   void load_keys();
   void goskin();
   void next_playlist_item();
@@ -89,7 +79,13 @@ class Form4 : public QWidget {
   void Picture9_Click();
   void Picture11_Click();
 
-  // Handlers of the window's own controls.
+  // Handlers.
+  void Form_Load() override;
+  void Form_Unload(int& Cancel) override;
+  void Form_KeyDown(int& KeyCode, int Shift) override;
+  void Form_KeyUp(int& KeyCode, int Shift) override;
+  void Form_MouseDown(int Button, int Shift, float X, float Y) override;
+  void Form_MouseMove(int Button, int Shift, float X, float Y) override;
   void Picture8_Click();
   void Picture2_MouseMove();
   void Picture3_MouseMove();
@@ -100,44 +96,31 @@ class Form4 : public QWidget {
   void Picture14_Click();
   void Picture15_Click();
   void Picture16_Click();
+  void Picture12_MouseDown(int Button, int Shift, float X, float Y);
+  void Picture12_MouseMove(int Button, int Shift, float X, float Y);
+  void Picture12_MouseUp(int Button, int Shift, float X, float Y);
+  void Picture13_MouseDown(int Button, int Shift, float X, float Y);
+  void Picture13_MouseMove(int Button, int Shift, float X, float Y);
+  void Picture13_MouseUp(int Button, int Shift, float X, float Y);
+  void Picture17_MouseDown(int Button, int Shift, float X, float Y);
+  void Picture17_MouseMove(int Button, int Shift, float X, float Y);
+  void Picture17_MouseUp(int Button, int Shift, float X, float Y);
   void Label2_Click();
-  void Form_KeyDown(int keyCode, int shift);
-  void Form_KeyUp(int keyCode, int shift);
-  void Form_MouseDown(int button, int shift, double x, double y);
-  void Form_MouseMove(int button, int shift, double x, double y);
-  void Picture13_MouseMove(int button, int shift, double x, double y);
+  void Label2_MouseMove();
   void Command1_Click();
   void Command2_Click();
-  // Text1_LostFocus to Text6_LostFocus.
-  void Text_LostFocus(int box);
+  void Text_LostFocus(int box);  // Text1_LostFocus to Text6_LostFocus
   void Timer1_Timer();
   void Timer2_Timer();
   void load_playlist();
   void save_playlist();
-  // Places of the playlist, slider and grip handlers; they do nothing yet.
   void add_files_Click();
   void clear_items_Click();
   void clear_playlist_Click();
   void repeat_Click();
   void List1_DblClick();
-  void Picture12_MouseDown(int button, int shift, double x, double y);
-  void Picture12_MouseMove(int button, int shift, double x, double y);
-  void Picture12_MouseUp(int button, int shift, double x, double y);
-  void Picture13_MouseDown(int button, int shift, double x, double y);
-  void Picture13_MouseUp(int button, int shift, double x, double y);
-  void Picture17_MouseDown(int button, int shift, double x, double y);
-  void Picture17_MouseMove(int button, int shift, double x, double y);
-  void Picture17_MouseUp(int button, int shift, double x, double y);
-  void Label2_MouseMove();
 
-  // State that tests and other windows read.
-  const std::filesystem::path& programFolder() const { return setup_.programFolder; }
-  bool& restoreAllowed() { return restore_allowed; }
-  bool showDuration() const { return show_duration; }
-  bool positionDragging() const { return position_dragging; }
-  long pendingPosition() const { return pending_position; }
-  // The editing road of the window's wizard object; null before the load and after the unload.
-  EditingRoad* editingRoad() const { return road_.get(); }
+  // State that the other windows and tests read.
   const PlaybackFlags& playbackFlags() const { return flags_; }
   PlaybackFlags& playbackFlags() { return flags_; }
   const std::string& currentPath() const { return current_path; }
@@ -146,75 +129,63 @@ class Form4 : public QWidget {
   bool playlistExpanded() const { return playlist_expanded; }
   const com::DispatchPtr& wizardObject() const { return wizard; }
   long scheduleMonth() const { return schedule_month; }
-  const QPixmap& facePicture() const { return face_; }
+  const std::filesystem::path& programFolder() const { return setup_.programFolder; }
+  bool& restoreAllowed() { return restore_allowed; }
+  bool showDuration() const { return show_duration; }
+  bool positionDragging() const { return position_dragging; }
+  long pendingPosition() const { return pending_position; }
+  // The editing road of the window's wizard object; null outside the window's life.
+  EditingRoad* editingRoad() const { return road_.get(); }
+  // The mark boxes by number, Text1 to Text6.
+  forms::TextBox& markBox(int box);
+  // A picture box by its number, Picture1 to Picture18.
+  forms::PictureBox& picture(int number);
 
-  // Controls, by their names.
-  PictureBox* picture(int number) const;
-  QLabel* Label1 = nullptr;
-  QLabel* Label2 = nullptr;
-  std::array<QLabel*, 4> separators{};     // Label3 to Label6
-  std::array<QLineEdit*, 6> markFields{};  // Text1 to Text6
-  QPushButton* Command1 = nullptr;
-  QPushButton* Command2 = nullptr;
-  QListWidget* List1 = nullptr;
-  QTimer* Timer1() { return &timer1_; }
-  QTimer* Timer2() { return &timer2_; }
-  QMenu* men() { return &men_; }
-
-  // A line control: two points in twips and a colour.
-  struct Line {
-    double x1, y1, x2, y2;
-    QColor color;
-  };
-  const Line& line(int number) const { return lines_[number - 1]; }
-
-  // Geometry of the window in twips.
-  double leftTwips() const;
-  double topTwips() const;
-  double heightTwips() const;
-  void moveTwips(double left, double top);
-  void setHeightTwips(double height);
-
-  // Gives the window the keyboard focus.
-  void takeFocus();
-
- signals:
-  void unloaded();
-
- protected:
-  void paintEvent(QPaintEvent* event) override;
-  void mousePressEvent(QMouseEvent* event) override;
-  void mouseMoveEvent(QMouseEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
-  void keyReleaseEvent(QKeyEvent* event) override;
-  void closeEvent(QCloseEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
+  // Controls.
+  forms::TimerControl Timer1{*this, "Timer1"};
+  forms::TimerControl Timer2{*this, "Timer2"};
+  forms::Line Line1{*this, "Line1"}, Line2{*this, "Line2"}, Line3{*this, "Line3"},
+      Line4{*this, "Line4"}, Line5{*this, "Line5"}, Line6{*this, "Line6"}, Line7{*this, "Line7"},
+      Line8{*this, "Line8"}, Line9{*this, "Line9"}, Line10{*this, "Line10"},
+      Line11{*this, "Line11"}, Line12{*this, "Line12"}, Line13{*this, "Line13"};
+  forms::Label Label1{*this, "Label1"};
+  forms::Label Label2{*this, "Label2"};
+  forms::Label Label3{*this, "Label3"}, Label4{*this, "Label4"}, Label5{*this, "Label5"},
+      Label6{*this, "Label6"};
+  forms::TextBox Text1{*this, "Text1"}, Text2{*this, "Text2"}, Text3{*this, "Text3"},
+      Text4{*this, "Text4"}, Text5{*this, "Text5"}, Text6{*this, "Text6"};
+  forms::CommandButton Command1{*this, "Command1"};
+  forms::CommandButton Command2{*this, "Command2"};
+  forms::ListBox List1{*this, "List1", -1, 2};
+  forms::PictureBox Picture2{*this, "Picture2"}, Picture3{*this, "Picture3"},
+      Picture4{*this, "Picture4"}, Picture6{*this, "Picture6"};
+  forms::PictureBox Picture7{*this, "Picture7"}, Picture8{*this, "Picture8"},
+      Picture9{*this, "Picture9"}, Picture11{*this, "Picture11"};
+  forms::PictureBox Picture12{*this, "Picture12"}, Picture13{*this, "Picture13"};
+  forms::PictureBox Picture10{*this, "Picture10"}, Picture14{*this, "Picture14"},
+      Picture15{*this, "Picture15"};
+  forms::PictureBox Picture5{*this, "Picture5"}, Picture16{*this, "Picture16"},
+      Picture1{*this, "Picture1"};
+  forms::PictureBox Picture17{*this, "Picture17"}, Picture18{*this, "Picture18"};
+  forms::Menu men{*this, "men", "men"};
+  forms::Menu add_files{men, "add_files", "Add file(s) to playlist"};
+  forms::Menu clear_items{men, "clear_items", "Clear selected item(s)"};
+  forms::Menu clear_playlist{men, "clear_playlist", "Clear playlist"};
+  forms::Menu repeat{men, "repeat", "Toggle repeat"};
 
  private:
-  void buildControls();
-  void Form_Load();
-  void Form_Unload();
+  void design();
   bool mediumOpen();
   void hover(int code);
   void setTitle(const std::string& fileTitle, const std::string& path);
   void applyColors(const SkinColors& colors);
   void applyKnobVolume();
-  void makeTopMost(QWidget* window);
+  void takeFocus();
 
-  Form1* form1_;
+  Form1& form1_;
   Form4Setup setup_;
-  bool loaded_ = false;
-  bool unloading_ = false;
-  std::shared_ptr<void> directoryEntry_;
-  std::unique_ptr<QSystemTrayIcon> tray_;
-
-  QTimer timer1_;
-  QTimer timer2_;
-  QMenu men_;
-  std::array<PictureBox*, 19> pictures_{};  // Picture1 to Picture18 by number
-  std::array<Line, 13> lines_{};
-  QPixmap face_;
-  QColor faceColor_;
+  forms::TrayIcon tray_{*this};
+  bool wizardMissing_ = false;
 
   // Private state.
   com::DispatchPtr wizard;
@@ -228,7 +199,6 @@ class Form4 : public QWidget {
   std::string seek_step_text;
   int seek_step = 1;
   std::string current_path, current_title;
-  PlaybackFlags flags_;
   int hover_code = 0;
   bool position_dragging = false, volume_dragging = false, show_duration = false;
   long position_drag_x = 0;

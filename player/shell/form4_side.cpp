@@ -1,6 +1,6 @@
 #include "player/shell/form4_side.h"
 
-#include <QMessageBox>
+#include "platform/forms/message_box.h"
 
 #include "player/shell/form1.h"
 #include "player/shell/form4.h"
@@ -27,7 +27,7 @@ bool Form4Side::bPause() {
   return form4_.bPause;
 }
 std::string Form4Side::Label1Caption() {
-  return form4_.Label1->text().toStdString();
+  return form4_.Label1.Caption();
 }
 std::string Form4Side::current_title() {
   return form4_.currentTitle();
@@ -39,42 +39,42 @@ std::string Form4Side::FilmShortFile() {
   return form4_.FilmShortFile;
 }
 std::string Form4Side::markText(int box) {
-  return box >= 1 && box <= 6 ? form4_.markFields[box - 1]->text().toStdString() : std::string();
+  return box >= 1 && box <= 6 ? form4_.markBox(box).Text() : std::string();
 }
 void Form4Side::setMarkText(int box, const std::string& text) {
   if (box >= 1 && box <= 6) {
-    form4_.markFields[box - 1]->setText(QString::fromStdString(text));
+    form4_.markBox(box).setText(text);
   }
 }
 double Form4Side::Line9_X1() {
-  return form4_.line(9).x1;
+  return form4_.Line9.X1();
 }
 double Form4Side::Line9_X2() {
-  return form4_.line(9).x2;
+  return form4_.Line9.X2();
 }
 double Form4Side::Picture12_Width() {
-  return form4_.picture(12)->widthTwips();
+  return form4_.Picture12.Width();
 }
 void Form4Side::setPicture12_Left(double twips) {
-  form4_.picture(12)->setLeftTwips(twips);
+  form4_.Picture12.setLeft(static_cast<float>(twips));
 }
 void Form4Side::setLabel2Caption(const std::string& caption) {
-  form4_.Label2->setText(QString::fromStdString(caption));
+  form4_.Label2.setCaption(caption);
 }
 void Form4Side::hideControlWindow() {
-  form4_.hide();
+  form4_.Hide();
 }
 void Form4Side::hideVideoWindow() {
-  form1_.hide();
+  form1_.Hide();
 }
 void Form4Side::showControlWindow() {
-  form4_.show();
+  form4_.Show();
 }
 void Form4Side::showVideoWindow() {
-  form1_.show();
+  form1_.Show();
 }
 void Form4Side::showWarning(const std::string& text) {
-  QMessageBox::warning(&form4_, QStringLiteral("Korvane"), QString::fromStdString(text));
+  forms::MsgBox(text, forms::vbExclamation, "Korvane");
 }
 std::filesystem::path Form4Side::programFolder() {
   return form4_.programFolder();

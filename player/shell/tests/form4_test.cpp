@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
-#include <QTest>
+#include "platform/forms/automation.h"
 
 #include "player/shell/control_settings.h"
 #include "player/shell/options_record.h"
@@ -34,8 +34,8 @@ TEST(Form4LoadTest, AnEmptyOptionsFileIsNeitherReadNorWritten) {
   w.form1->MediaPlayer1().setVolume(-700);
   kvn::test::writeFile(w.options(), "");
   ASSERT_TRUE(w.load());
-  EXPECT_EQ(w.form4->leftTwips(), 3105);
-  EXPECT_EQ(w.form4->topTwips(), 4950);
+  EXPECT_EQ(w.form4->Left(), 3105);
+  EXPECT_EQ(w.form4->Top(), 4950);
   EXPECT_EQ(w.form1->MediaPlayer1().Volume(), -700);  // the volume is not changed
   EXPECT_EQ(w.form4->CurrentVolume, 0);
   EXPECT_FALSE(w.form4->auto_start);
@@ -46,7 +46,7 @@ TEST(Form4LoadTest, AnEmptyOptionsFileIsNeitherReadNorWritten) {
   EXPECT_EQ(w.form4->plY, 4950);
   EXPECT_NE(w.form4->wizardObject(), nullptr);
   w.form4->Picture1_Click();
-  EXPECT_FALSE(w.form4->isLoaded());
+  EXPECT_FALSE(w.form4->Loaded());
   EXPECT_EQ(std::filesystem::file_size(w.options()), 0u);
 }
 
@@ -76,19 +76,19 @@ TEST(Form4LoadTest, EveryRecordOfTheOptionsFixtureIsApplied) {
                              {opt_remote_top, "2010.5"}});
   ASSERT_TRUE(w.load());
   Form4& f = *w.form4;
-  EXPECT_EQ(f.picture(13)->topTwips(), 480);
+  EXPECT_EQ(f.Picture13.Top(), 480);
   EXPECT_EQ(w.form1->MediaPlayer1().Volume(), -2250);  // (480 - 120) / 400 x -2500
   EXPECT_EQ(f.CurrentVolume, -2250);
-  EXPECT_EQ(f.leftTwips(), 1500);
-  EXPECT_EQ(f.topTwips(), 2010);  // 2010.5 reads half to even
+  EXPECT_EQ(f.Left(), 1500);
+  EXPECT_EQ(f.Top(), 2010);  // 2010.5 reads half to even
   EXPECT_EQ(w.form1->mX, 600);
   EXPECT_EQ(w.form1->mY, 750);
   EXPECT_EQ(w.form1->mW, 6000);
   EXPECT_EQ(w.form1->mH, 4500);
-  EXPECT_EQ(w.form1->leftTwips(), 600);  // placed at once; the size waits for activation
-  EXPECT_EQ(w.form1->topTwips(), 750);
-  EXPECT_TRUE(w.form1->windowFlags() & Qt::WindowStaysOnTopHint);
-  EXPECT_TRUE(f.windowFlags() & Qt::WindowStaysOnTopHint);
+  EXPECT_EQ(w.form1->Left(), 600);  // placed at once; the size waits for activation
+  EXPECT_EQ(w.form1->Top(), 750);
+  EXPECT_TRUE(w.form1->TopMost());
+  EXPECT_TRUE(f.TopMost());
   EXPECT_FALSE(f.control_at_fullscreen);
   EXPECT_TRUE(f.auto_start);
   EXPECT_TRUE(w.form1->MediaPlayer1().AutoStart());
@@ -99,8 +99,8 @@ TEST(Form4LoadTest, EveryRecordOfTheOptionsFixtureIsApplied) {
   EXPECT_EQ(f.plY, 2010);
 
   w.form1->Form_Activate();
-  EXPECT_EQ(w.form1->widthTwips(), 6000);
-  EXPECT_EQ(w.form1->heightTwips(), 4500);
+  EXPECT_EQ(w.form1->Width(), 6000);
+  EXPECT_EQ(w.form1->Height(), 4500);
   EXPECT_FALSE(w.form1->MediaPlayer1().ContainerVisible());
 }
 
@@ -116,7 +116,7 @@ TEST(Form4UnloadTest, WritesVolumeThenBothWindowPlacesInOrder) {
   PlayerWindows w;
   writeOptions(w.options(), {{opt_remember_position, "1"}, {opt_volume_top, "300"}});
   ASSERT_TRUE(w.load());
-  w.form4->moveTwips(1200, 900);
+  w.form4->Move(1200, 900);
   w.form1->mX = 45;
   w.form1->mY = 60;
   w.form1->mW = 4500;
@@ -143,13 +143,13 @@ TEST(Form4UnloadTest, WithoutRememberedPositionsOnlyTheVolumeIsWritten) {
   writeOptions(w.options(),
                {{opt_remember_position, "0"}, {opt_video_left, "999"}, {opt_remote_left, "77"}});
   ASSERT_TRUE(w.load());
-  w.form4->picture(13)->setTopTwips(400.5);
-  w.form4->moveTwips(1500, 1500);
+  w.form4->Picture13.setTop(400.5f);
+  w.form4->Move(1500, 1500);
   w.form4->Picture1_Click();
   EXPECT_EQ(record(w.options(), opt_volume_top), "400.5");
   EXPECT_EQ(record(w.options(), opt_video_left), "999");
   EXPECT_EQ(record(w.options(), opt_remote_left), "77");
-  EXPECT_FALSE(w.form1->isVisible());
+  EXPECT_FALSE(w.form1->Visible());
 }
 
 TEST(Form4CommandLineTest, TheNamedMediumIsOpenedWithItsTitles) {
@@ -168,15 +168,15 @@ TEST(Form4CommandLineTest, TheNamedMediumIsOpenedWithItsTitles) {
     EXPECT_EQ(f.FilmShortFile, c.name);
     EXPECT_EQ(f.currentTitle(), c.shown);
     EXPECT_EQ(f.currentPath(), path);
-    EXPECT_EQ(f.Label1->text().toStdString(), c.shown);
-    EXPECT_EQ(f.Label1->toolTip().toStdString(), c.shown);
+    EXPECT_EQ(f.Label1.Caption(), c.shown);
+    EXPECT_EQ(f.Label1.ToolTipText(), c.shown);
     EXPECT_TRUE(f.playbackFlags().playing);
     EXPECT_FALSE(f.bPause);
     EXPECT_EQ(w.form1->MediaPlayer1().FileName(), path);
     const bool autoStart = std::string(c.autoStart) == "1";
     EXPECT_EQ(w.fake->isPlaying(), autoStart) << c.name << " auto-start " << c.autoStart;
-    for (QLineEdit* field : f.markFields) {
-      EXPECT_EQ(field->text(), "00");
+    for (int box = 1; box <= 6; ++box) {
+      EXPECT_EQ(f.markBox(box).Text(), "00");
     }
   }
 }
@@ -185,7 +185,7 @@ TEST(Form4CommandLineTest, SlashStartIsNoMedium) {
   PlayerWindows w;
   ASSERT_TRUE(w.load("/START"));
   EXPECT_EQ(w.form4->FilmShortFile, "");
-  EXPECT_EQ(w.form4->Label1->text(), "Korvane");
+  EXPECT_EQ(w.form4->Label1.Caption(), "Korvane");
   EXPECT_FALSE(w.form4->playbackFlags().playing);
 }
 
@@ -195,28 +195,15 @@ class Form4TransportTest : public ::testing::Test {
     writeOptions(w.options(), {{opt_auto_start, "0"}});
     clip = w.addMedium("clip.avi", 3.0);
     ASSERT_TRUE(w.load());
-    w.form1->show();
-    w.form4->show();
+    w.form1->Show();
+    w.form4->Show();
   }
   // The user moves onto a button's idle image and clicks its active image.
   void press(int idle) {
     const int active = idle == 2 ? 7 : idle == 3 ? 8 : idle == 4 ? 9 : 11;
-    QTest::mouseMove(w.form4->picture(idle), QPoint(3, 3));
-    switch (idle) {  // offscreen has no pointer of its own: deliver the hover as a move would
-      case 2:
-        w.form4->Picture2_MouseMove();
-        break;
-      case 3:
-        w.form4->Picture3_MouseMove();
-        break;
-      case 4:
-        w.form4->Picture4_MouseMove();
-        break;
-      default:
-        w.form4->Picture6_MouseMove();
-    }
-    ASSERT_TRUE(w.form4->picture(active)->isVisible());
-    QTest::mouseClick(w.form4->picture(active), Qt::LeftButton, {}, QPoint(3, 3));
+    forms::automation::mouseMove(w.form4->picture(idle), 30, 30, 0);
+    ASSERT_TRUE(w.form4->picture(active).Visible()) << "no hover image for " << idle;
+    forms::automation::click(w.form4->picture(active));
   }
   double position() { return w.form1->MediaPlayer1().CurrentPosition(); }
 
@@ -225,9 +212,9 @@ class Form4TransportTest : public ::testing::Test {
 };
 
 TEST_F(Form4TransportTest, OpenPlaysPausesResumesAndStops) {
-  w.chosenFile = clip;
+  w.answerOpenWith("clip.avi");
   press(6);
-  EXPECT_EQ(w.dialogRuns, 1);
+  EXPECT_EQ(forms::uiScript().pending(), 0u);
   EXPECT_EQ(w.form4->FilmShortFile, "clip.avi");
   EXPECT_TRUE(w.fake->isPlaying());
   w.fake->advance(1.0);
@@ -245,12 +232,12 @@ TEST_F(Form4TransportTest, OpenPlaysPausesResumesAndStops) {
   w.fake->advance(0.5);
   EXPECT_DOUBLE_EQ(position(), 1.5);
 
-  w.form4->picture(12)->setLeftTwips(900);
+  w.form4->Picture12.setLeft(900);
   press(3);  // stop
   EXPECT_TRUE(w.form4->playbackFlags().stopped);
   EXPECT_FALSE(w.fake->isPlaying());
   EXPECT_DOUBLE_EQ(position(), 0.0);  // back to the start
-  EXPECT_EQ(w.form4->picture(12)->leftTwips(), 120);
+  EXPECT_EQ(w.form4->Picture12.Left(), 120);
   EXPECT_FALSE(w.form1->MediaPlayer1().ContainerVisible());
 
   press(2);  // play from the start
@@ -260,7 +247,7 @@ TEST_F(Form4TransportTest, OpenPlaysPausesResumesAndStops) {
 }
 
 TEST_F(Form4TransportTest, StopWhilePausedAndPauseAfterStopDoNothing) {
-  w.chosenFile = clip;
+  w.answerOpenWith("clip.avi");
   press(6);
   press(4);
   const PlaybackFlags paused = w.form4->playbackFlags();
@@ -276,10 +263,10 @@ TEST_F(Form4TransportTest, StopWhilePausedAndPauseAfterStopDoNothing) {
 }
 
 TEST_F(Form4TransportTest, ACancelledOpenLeavesThePausedMediumAndSetsPlaying) {
-  w.chosenFile = clip;
+  w.answerOpenWith("clip.avi");
   press(6);
   press(4);
-  w.chosenFile = "";
+  w.answerOpenCancel();
   press(6);
   EXPECT_TRUE(w.form4->playbackFlags().playing);
   EXPECT_TRUE(w.form4->bPause);
@@ -292,16 +279,16 @@ TEST_F(Form4TransportTest, ACancelledOpenLeavesThePausedMediumAndSetsPlaying) {
 }
 
 TEST_F(Form4TransportTest, OpenRejectsAMissingFileAndTakesTheFirstDotForTheTitle) {
-  w.chosenFile = (w.folder / "missing.avi").string();
+  w.answerOpenWith("missing.avi");
   press(6);
   EXPECT_EQ(w.form1->MediaPlayer1().FileName(), "");
   EXPECT_EQ(w.form4->FilmShortFile, "");
   const std::string song = w.addMedium("a.b.c.mp3", 10);
-  w.chosenFile = song;
+  w.answerOpenWith("a.b.c.mp3");
   press(6);
   EXPECT_EQ(w.form4->FilmShortFile, "a.b.c.mp3");
   EXPECT_EQ(w.form4->currentTitle(), "a");
-  EXPECT_EQ(w.form4->Label1->text(), "a");
+  EXPECT_EQ(w.form4->Label1.Caption(), "a");
 }
 
 TEST_F(Form4TransportTest, PlayWithNothingOpenOnlySetsTheFlags) {
@@ -316,29 +303,29 @@ TEST_F(Form4TransportTest, PlayWithNothingOpenOnlySetsTheFlags) {
 TEST_F(Form4TransportTest, OneActiveImageAtATime) {
   w.form4->Picture2_MouseMove();
   EXPECT_EQ(w.form4->hoverCode(), 2);
-  EXPECT_TRUE(w.form4->picture(7)->isVisible());
-  EXPECT_FALSE(w.form4->picture(2)->isVisible());
+  EXPECT_TRUE(w.form4->picture(7).Visible());
+  EXPECT_FALSE(w.form4->picture(2).Visible());
   w.form4->Picture3_MouseMove();  // straight from Play onto Stop
   EXPECT_EQ(w.form4->hoverCode(), 3);
-  EXPECT_FALSE(w.form4->picture(7)->isVisible());
-  EXPECT_TRUE(w.form4->picture(2)->isVisible());
-  EXPECT_TRUE(w.form4->picture(8)->isVisible());
+  EXPECT_FALSE(w.form4->picture(7).Visible());
+  EXPECT_TRUE(w.form4->picture(2).Visible());
+  EXPECT_TRUE(w.form4->picture(8).Visible());
   w.form4->Form_MouseMove(0, 0, 10, 10);  // the bare window puts the idle image back
   EXPECT_EQ(w.form4->hoverCode(), 0);
-  EXPECT_TRUE(w.form4->picture(3)->isVisible());
-  EXPECT_FALSE(w.form4->picture(8)->isVisible());
+  EXPECT_TRUE(w.form4->picture(3).Visible());
+  EXPECT_FALSE(w.form4->picture(8).Visible());
 }
 
 TEST_F(Form4TransportTest, FullScreenOnPlayKeepsTheControlWindowOnTopOnlyWhenAsked) {
   for (bool keepControl : {true, false}) {
     w.form4->auto_fullscreen = true;
     w.form4->control_at_fullscreen = keepControl;
-    w.form4->setWindowFlag(Qt::WindowStaysOnTopHint, false);
-    w.form4->show();
-    w.chosenFile = clip;
+    w.form4->setTopMost(false);
+    w.form4->Show();
+    w.answerOpenWith("clip.avi");
     press(6);
     EXPECT_EQ(w.form1->MediaPlayer1().DisplaySize(), 3);
-    EXPECT_EQ(static_cast<bool>(w.form4->windowFlags() & Qt::WindowStaysOnTopHint), keepControl);
+    EXPECT_EQ(w.form4->TopMost(), keepControl);
     w.form1->MediaPlayer1().setDisplaySize(0);
   }
 }
@@ -358,8 +345,8 @@ void writeColors(const std::filesystem::path& folder, ColorValue base) {
   }
 }
 
-QRgb pixelOf(const PictureBox* box) {
-  return box->picture().toImage().pixel(0, 0);
+QRgb pixelOf(const forms::PictureBox& box) {
+  return box.Picture().pixel(0, 0);
 }
 
 TEST(GoskinTest, ALaterSkinOverwritesOnlyWhatItProvides) {
@@ -379,9 +366,9 @@ TEST(GoskinTest, ALaterSkinOverwritesOnlyWhatItProvides) {
   Form4& f = *w.form4;
   EXPECT_EQ(pixelOf(f.picture(14)), QColor(Qt::red).rgb());
   EXPECT_EQ(pixelOf(f.picture(1)), QColor(Qt::red).rgb());
-  const QColor titleColor = f.Label1->palette().color(QPalette::WindowText);
-  EXPECT_EQ(titleColor, QColor(0x103 & 0xFF, 0x01, 0));  // record 3 of A: 0x103
-  EXPECT_EQ(f.line(9).color, QColor(0x01, 0x01, 0));     // record 1: 0x101
+  EXPECT_EQ(f.Label1.ForeColor(), 0x103u);   // record 3 of A
+  EXPECT_EQ(f.Line9.BorderColor(), 0x101u);  // record 1 of A
+  EXPECT_EQ(f.List1.ForeColor(), 0x10Cu);    // record 12 of A
 
   writeOptions(w.options(), {{opt_skin_name, "B"}});
   f.goskin();
@@ -389,8 +376,8 @@ TEST(GoskinTest, ALaterSkinOverwritesOnlyWhatItProvides) {
   EXPECT_EQ(pixelOf(f.picture(1)), QColor(Qt::blue).rgb());
   EXPECT_EQ(pixelOf(f.picture(17)), QColor(Qt::green).rgb());  // the grip ...
   EXPECT_EQ(pixelOf(f.picture(18)), QColor(Qt::green).rgb());  // ... and its drag image
-  EXPECT_EQ(f.Label1->palette().color(QPalette::WindowText), titleColor);
-  EXPECT_EQ(f.line(9).color, QColor(0x01, 0x01, 0));
+  EXPECT_EQ(f.Label1.ForeColor(), 0x103u);
+  EXPECT_EQ(f.Line9.BorderColor(), 0x101u);
 }
 
 TEST(GoskinTest, AMissingSkinFolderOrABadBitmapChangesNothing) {
@@ -400,11 +387,11 @@ TEST(GoskinTest, AMissingSkinFolderOrABadBitmapChangesNothing) {
   kvn::test::writeFile(skins / "exit.bmp", "not a picture");
   writeOptions(w.options(), {{opt_skin_name, "Nowhere"}});
   ASSERT_TRUE(w.load());
-  EXPECT_TRUE(w.form4->picture(1)->picture().isNull());
+  EXPECT_TRUE(w.form4->picture(1).Picture().isNull());
   EXPECT_FALSE(std::filesystem::exists(skins / "Nowhere"));
   writeOptions(w.options(), {{opt_skin_name, ""}});
   w.form4->goskin();  // the Skins folder itself, with an unreadable bitmap
-  EXPECT_TRUE(w.form4->picture(1)->picture().isNull());
+  EXPECT_TRUE(w.form4->picture(1).Picture().isNull());
   EXPECT_TRUE(std::filesystem::exists(skins / "kvn_colors.cfg"));  // created empty
   EXPECT_EQ(std::filesystem::file_size(skins / "kvn_colors.cfg"), 0u);
 }
@@ -428,48 +415,48 @@ TEST(GoskinTest, TheBuiltSkinsHaveEveryBitmapAndAFullColoursFile) {
 TEST(Form4PanelTest, ThePlaylistAreaExpandsAndCollapses) {
   PlayerWindows w;
   ASSERT_TRUE(w.load());
-  EXPECT_EQ(w.form4->heightTwips(), 855);
+  EXPECT_EQ(w.form4->Height(), 855);
   w.form4->Picture15_Click();
   EXPECT_TRUE(w.form4->playlistExpanded());
-  EXPECT_EQ(w.form4->heightTwips(), 2565);
-  EXPECT_EQ(w.form4->picture(17)->topTwips(), 2345);
-  EXPECT_EQ(w.form4->List1->geometry(), QRect(8, 58, 329, 97));  // 875 high 1450 twips
+  EXPECT_EQ(w.form4->Height(), 2565);
+  EXPECT_EQ(w.form4->Picture17.Top(), 2345);
+  EXPECT_EQ(w.form4->List1.Top(), 875);
+  EXPECT_EQ(w.form4->List1.Height(), 1450);
   w.form4->Picture15_Click();
   EXPECT_FALSE(w.form4->playlistExpanded());
-  EXPECT_EQ(w.form4->heightTwips(), 885);  // 890 twips on a 15-twip pixel grid
+  EXPECT_EQ(w.form4->Height(), 890);
   w.form4->Picture15_Click();
-  EXPECT_EQ(w.form4->heightTwips(), 2565);
+  EXPECT_EQ(w.form4->Height(), 2565);
 }
 
 TEST(Form4PanelTest, HideButtonsHideAndTheTrayMenuBringsThemBack) {
   PlayerWindows w;
   ASSERT_TRUE(w.load());
-  w.form1->show();
-  w.form4->show();
+  w.form1->Show();
+  w.form4->Show();
   w.form4->Picture16_Click();
-  EXPECT_FALSE(w.form1->isVisible());
-  EXPECT_FALSE(w.form4->isVisible());
+  EXPECT_FALSE(w.form1->Visible());
+  EXPECT_FALSE(w.form4->Visible());
   w.form1->i1_Click();  // tray menu "Show"
-  EXPECT_TRUE(w.form1->isVisible());
-  EXPECT_TRUE(w.form4->isVisible());
-  EXPECT_EQ(w.form1->widthTwips(), 5160);
+  EXPECT_TRUE(w.form1->Visible());
+  EXPECT_TRUE(w.form4->Visible());
+  EXPECT_EQ(w.form1->Width(), 5160);
   w.form4->Picture5_Click();
-  EXPECT_FALSE(w.form4->isVisible());
-  EXPECT_TRUE(w.form1->isVisible());
+  EXPECT_FALSE(w.form4->Visible());
+  EXPECT_TRUE(w.form1->Visible());
 }
 
 TEST(Form4PanelTest, QuitKeyUnloadsBothWindows) {
   PlayerWindows w;
   writeOptions(w.options(), {{opt_volume_top, "200"}});
   ASSERT_TRUE(w.load());
-  w.form1->show();
-  w.form4->show();
-  bool unloaded = false;
-  QObject::connect(w.form4.get(), &Form4::unloaded, [&] { unloaded = true; });
-  w.form4->Form_KeyUp(232, 0);
-  EXPECT_TRUE(unloaded);
-  EXPECT_FALSE(w.form1->isVisible());
-  EXPECT_FALSE(w.form4->isVisible());
+  w.form1->Show();
+  w.form4->Show();
+  int quitKey = 232;
+  w.form4->Form_KeyUp(quitKey, 0);
+  EXPECT_EQ(w.unloads, 1);
+  EXPECT_FALSE(w.form1->Visible());
+  EXPECT_FALSE(w.form4->Visible());
   EXPECT_EQ(record(w.options(), opt_volume_top), "200");
   EXPECT_EQ(w.form4->wizardObject(), nullptr);  // released
 }
@@ -478,8 +465,7 @@ TEST(Form4PanelTest, WithoutAWizardObjectTheLoadStops) {
   PlayerWindows w;
   Form4Setup setup;
   setup.programFolder = w.folder.path();
-  setup.trayIcon = false;
-  Form4 form4(w.form1.get(), setup);
+  Form4 form4(*w.form1, setup);
   EXPECT_FALSE(form4.load());
   EXPECT_FALSE(std::filesystem::exists(w.options()));
 }

@@ -1,7 +1,5 @@
 #include "player/shell/tests/player_windows_fixture.h"
 
-#include <QPixmap>
-
 #include "tests/support/test_environment.h"
 
 namespace kvn::player::test {
@@ -12,11 +10,11 @@ void PlayerWindows::copyBuiltSkins() {
       std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
 }
 
-std::filesystem::path savePicture(QWidget* window, const std::string& name) {
+std::filesystem::path savePicture(const forms::Form& form, const std::string& name) {
   const auto folder = kvn::test::programFolder().parent_path() / "test-pictures";
   std::filesystem::create_directories(folder);
   const auto file = folder / (name + ".png");
-  window->grab().save(QString::fromStdString(file.string()), "PNG");
+  forms::renderFormToPng(form, file.string());
   return file;
 }
 

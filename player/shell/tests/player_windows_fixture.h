@@ -1,13 +1,12 @@
 #pragma once
 // A program folder of its own with the control window and the video window on a fake playback
 // backend, for tests of the player's windows.
-#include <QApplication>
-#include <QImage>
 #include <filesystem>
 #include <memory>
 #include <string>
 
 #include "platform/com/dispatch.h"
+#include "platform/forms/ui_script.h"
 #include "platform/mediaplayer/fake_backend.h"
 #include "player/shell/form1.h"
 #include "player/shell/form4.h"
@@ -33,8 +32,22 @@ struct PlayerWindows {
   mediaplayer::FakeBackend* fake = nullptr;
   std::unique_ptr<Form1> form1;
   std::unique_ptr<Form4> form4;
-  std::string chosenFile;  // what the open-file dialog answers; "" cancels
-  int dialogRuns = 0;
+  int unloads = 0;
+
+  explicit PlayerWindows(std::unique_ptr<mediaplayer::PlaybackBackend> backend = nullptr) {
+    forms::uiScript().clear();
+    if (!backend) {
+      auto fakeBackend = std::make_unique<mediaplayer::FakeBackend>();
+      fake = fakeBackend.get();
+      backend = std::move(fakeBackend);
+    }
+    form1 = std::make_unique<Form1>(std::move(backend));
+  }
+  ~PlayerWindows() {
+    forms::uiScript().clear();
+    form4.reset();
+    form1.reset();
+  }
 
   // A medium the fake backend can open, as a real file in the program folder.
   std::string addMedium(const std::string& name, double seconds = 3.0) {
@@ -49,16 +62,13 @@ struct PlayerWindows {
     return path.string();
   }
 
-  void copyBuiltSkins();
-
-  explicit PlayerWindows(std::unique_ptr<mediaplayer::PlaybackBackend> backend = nullptr) {
-    if (!backend) {
-      auto fakeBackend = std::make_unique<mediaplayer::FakeBackend>();
-      fake = fakeBackend.get();
-      backend = std::move(fakeBackend);
-    }
-    form1 = std::make_unique<Form1>(std::move(backend));
+  // The open-file dialog's next answer: a file of the program folder, or cancel.
+  void answerOpenWith(const std::string& name) {
+    forms::uiScript().push({"open-file", {folder.path().string(), name}});
   }
+  void answerOpenCancel() { forms::uiScript().push({"open-file", {"cancel"}}); }
+
+  void copyBuiltSkins();
 
   // Creates the control window for this command line and loads it.
   bool load(const std::string& commandLine = "") {
@@ -66,15 +76,8 @@ struct PlayerWindows {
     setup.programFolder = folder.path();
     setup.commandLine = commandLine;
     setup.createWizard = [] { return std::make_shared<StubWizard>(); };
-    setup.openFileDialog = [this](QWidget*) -> std::optional<std::string> {
-      ++dialogRuns;
-      if (chosenFile.empty()) {
-        return std::nullopt;
-      }
-      return chosenFile;
-    };
-    setup.trayIcon = false;
-    form4 = std::make_unique<Form4>(form1.get(), setup);
+    setup.unloaded = [this] { ++unloads; };
+    form4 = std::make_unique<Form4>(*form1, setup);
     form1->setControlWindow(form4.get());
     return form4->load();
   }
@@ -82,7 +85,7 @@ struct PlayerWindows {
   std::filesystem::path options() const { return folder / "options.cfg"; }
 };
 
-// Saves a window's picture as a PNG in the build's test-output folder and returns its path.
-std::filesystem::path savePicture(QWidget* window, const std::string& name);
+// Saves a form's picture as a PNG in the build's test-pictures folder and returns its path.
+std::filesystem::path savePicture(const forms::Form& form, const std::string& name);
 
 }  // namespace kvn::player::test

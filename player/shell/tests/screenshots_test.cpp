@@ -41,21 +41,23 @@ TEST(ScreenshotTest, ControlWindowCollapsedAndExpanded) {
     }
     const std::string clip = w.addMedium("Big Buck Bunny.trailer.avi", 33);
     ASSERT_TRUE(w.load(clip));
-    w.form4->List1->addItems({"Big Buck Bunny.trailer.avi", "Concert - Live.mp3", "holiday.avi"});
-    w.form4->List1->setCurrentRow(0);
-    w.form4->show();
+    for (const char* item : {"Big Buck Bunny.trailer.avi", "Concert - Live.mp3", "holiday.avi"}) {
+      w.form4->List1.AddItem(item);
+    }
+    w.form4->List1.setListIndex(0);
+    w.form4->Show();
     const std::string name = std::string("control-window") + (*skin ? "-" : "") +
                              (*skin ? std::string(skin) : std::string());
-    QImage collapsed = w.form4->grab().toImage();
-    test::savePicture(w.form4.get(), name + "-collapsed");
+    QImage collapsed = forms::renderForm(*w.form4);
+    test::savePicture(*w.form4, name + "-collapsed");
     EXPECT_EQ(collapsed.size(), QSize(342, 57));
     EXPECT_GT(distinctColors(collapsed), 40);
     w.form4->Picture15_Click();
-    QImage expanded = w.form4->grab().toImage();
-    test::savePicture(w.form4.get(), name + "-expanded");
+    QImage expanded = forms::renderForm(*w.form4);
+    test::savePicture(*w.form4, name + "-expanded");
     EXPECT_EQ(expanded.height(), 171);
     w.form4->Picture2_MouseMove();  // the Play button lit under the pointer
-    test::savePicture(w.form4.get(), name + "-hover");
+    test::savePicture(*w.form4, name + "-hover");
   }
 }
 
@@ -76,13 +78,13 @@ TEST(ScreenshotTest, VideoWindowPlayingAClip) {
     RecordFile options(w.options(), RecordFile::kOptionsLength);
     options.write(opt_auto_start, "1");
   }
-  w.form1->show();
+  w.form1->Show();
   w.form1->Form_Activate();
   ASSERT_TRUE(w.load(clip.string()));
-  w.form4->show();
+  w.form4->Show();
   mediaplayer::MediaPlayer& player = w.form1->MediaPlayer1();
   EXPECT_EQ(w.form4->FilmShortFile, "clip.part1.avi");
-  EXPECT_EQ(w.form4->Label1->text(), "clip");
+  EXPECT_EQ(w.form4->Label1.Caption(), "clip");
   QElapsedTimer guard;
   guard.start();
   while (player.CurrentPosition() < 1.0 && guard.elapsed() < 20000) {
@@ -90,13 +92,14 @@ TEST(ScreenshotTest, VideoWindowPlayingAClip) {
   }
   ASSERT_GE(player.CurrentPosition(), 1.0) << "the clip does not play";
   QTest::qWait(50);
-  const QImage picture = w.form1->grab().toImage();
-  test::savePicture(w.form1.get(), "video-window-playing");
+  const QImage picture = forms::renderForm(*w.form1);
+  test::savePicture(*w.form1, "video-window-playing");
   EXPECT_EQ(picture.size(), QSize(344, 257));
   EXPECT_GT(distinctColors(picture), 8);
   w.form4->Picture9_Click();
+  QTest::qWait(150);  // the pause settles on a frame
   const double paused = player.CurrentPosition();
-  QTest::qWait(200);
+  QTest::qWait(300);
   EXPECT_DOUBLE_EQ(player.CurrentPosition(), paused);
   w.form4->Picture9_Click();
   w.form4->Picture8_Click();
