@@ -242,13 +242,21 @@ void MediaPlayer::setHeight(int twips) {
 }
 
 void MediaPlayer::setContainerVisible(bool visible) {
-  containerHidden_ = !visible;
-  QWidget::setVisible(visible);
+  containerVisible_ = visible;
+  if (visible) {
+    pictureHidden_ = false;
+    show();
+  } else if (playState_ != 2) {
+    // A playing medium keeps its picture: the player hides the control on activation of its
+    // window too, and relies on the control to keep presenting what plays.
+    pictureHidden_ = true;
+    hide();
+  }
 }
 
 void MediaPlayer::showIfHidden() {
-  if (containerHidden_) {
-    containerHidden_ = false;
+  if (pictureHidden_) {
+    pictureHidden_ = false;
     show();
   }
 }
@@ -434,6 +442,10 @@ void MediaPlayer::paintVideo(QPainter& painter, const QRect& area, Surface& surf
 
 void MediaPlayer::paintEvent(QPaintEvent*) {
   QPainter painter(this);
+  if (fullScreen_ && fullScreen_->isVisible()) {
+    painter.fillRect(rect(), Qt::black);  // the picture is on the full screen
+    return;
+  }
   paintVideo(painter, rect(), surface_);
 }
 

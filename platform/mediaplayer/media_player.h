@@ -17,8 +17,9 @@
 //   true. A file that cannot be opened leaves nothing open: FileName "", ReadyState 0,
 //   Duration and CurrentPosition 0; lastError() says why. Play, Pause and seeks do nothing
 //   while nothing is open.
-// - Container properties: Width and Height in twips (15 a pixel), and ContainerVisible. Hiding
-//   the control hides its picture until the next Open or Play, which show it again.
+// - Container properties: Width and Height in twips (15 a pixel), and ContainerVisible (reads
+//   back as set). Hiding the control hides its picture until the next Open or Play, which show
+//   it again; while a medium plays the picture stays.
 // - Mouse events carry Button (1 left, 2 right, 4 middle), Shift (1 Shift, 2 Ctrl, 4 Alt) and
 //   X, Y in twips of the control.
 //
@@ -75,7 +76,7 @@ class MediaPlayer : public QWidget, private PlaybackListener {
   void setWidth(int twips);
   int Height() const { return height() * kTwipsPerPixel; }
   void setHeight(int twips);
-  bool ContainerVisible() const { return !containerHidden_; }
+  bool ContainerVisible() const { return containerVisible_; }
   void setContainerVisible(bool visible);
 
   // Late-bound access; false for an unknown id, a wrong kind of access or an unusable value.
@@ -134,7 +135,8 @@ class MediaPlayer : public QWidget, private PlaybackListener {
   int cursorType_ = 0;
   int playState_ = 0;
   bool atEnd_ = false;
-  bool containerHidden_ = false;
+  bool containerVisible_ = true;
+  bool pictureHidden_ = false;  // hidden by the container property until the next Open or Play
   uint64_t openSerial_ = 0;
   // Pictures are rendered once per new frame and size.
   uint64_t frameSerial_ = 0;

@@ -317,9 +317,16 @@ TEST_F(MediaPlayerControl, HiddenContainerShowsAgainOnOpenAndPlay) {
   EXPECT_FALSE(player->isVisible());
   player->Play();
   EXPECT_TRUE(player->isVisible());
+
+  // While it plays, the picture stays (the video window hides the control on activation).
+  player->setContainerVisible(false);
+  EXPECT_TRUE(player->isVisible());
+  EXPECT_FALSE(player->ContainerVisible());
+  player->setContainerVisible(true);
   EXPECT_TRUE(player->ContainerVisible());
 
   // A failed open keeps it hidden: there is nothing to show.
+  player->Pause();
   player->setContainerVisible(false);
   player->Open("/media/missing.avi");
   EXPECT_FALSE(player->isVisible());
