@@ -2,6 +2,7 @@
 
 #include <future>
 #include <mutex>
+#include <thread>
 #include <tuple>
 
 #include "platform/media/controls.h"
@@ -23,10 +24,14 @@ bool trialOpen(const std::string& name, bool video) {
                             FF_COMPLIANCE_NORMAL)) {
     return false;
   }
-  auto attempt = std::async(std::launch::async, [codec, video, name] {
+  auto opened = std::make_shared<std::promise<bool>>();
+  auto attempt = opened->get_future();
+  std::thread([opened, codec, video, name] {
     CodecContextPtr ctx(avcodec_alloc_context3(codec));
-    if (!ctx)
-      return false;
+    if (!ctx) {
+      opened->set_value(false);
+      return;
+    }
     if (video) {
       ctx->width = 64;
       ctx->height = 48;
@@ -41,14 +46,11 @@ bool trialOpen(const std::string& name, bool video) {
       ctx->sample_fmt = codec->sample_fmts ? codec->sample_fmts[0] : AV_SAMPLE_FMT_S16;
       ctx->bit_rate = 128000;
     }
-    return avcodec_open2(ctx.get(), codec, nullptr) >= 0;
-  });
-  if (attempt.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
-    // A hanging encoder is left behind on its own thread and not offered.
-    static std::vector<std::future<bool>> abandoned;
-    abandoned.push_back(std::move(attempt));
+    opened->set_value(avcodec_open2(ctx.get(), codec, nullptr) >= 0);
+  }).detach();
+  // An encoder that hangs is left behind on its own thread and not offered.
+  if (attempt.wait_for(std::chrono::seconds(5)) != std::future_status::ready)
     return false;
-  }
   return attempt.get();
 }
 
