@@ -1,9 +1,10 @@
 // Button class: push buttons (default or not), check boxes, radio buttons, group boxes.
 // Auto kinds change their own check on a click (an auto radio button also unchecks the rest of
-// its group); plain kinds leave the check to the program. Every click sends BN_CLICKED; BM_SETCHECK
-// sends nothing.
+// its group, and arrow keys move through the group choosing as they go); plain kinds leave the
+// check to the program. Every click sends BN_CLICKED; BM_SETCHECK sends nothing.
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -47,6 +48,10 @@ class ButtonControl : public Control {
       button_->setCheckable(true);
     }
     QObject::connect(button_, &QAbstractButton::clicked, &context_, [this] { onClicked(); });
+    if (kind_ == BS_AUTORADIOBUTTON) {
+      arrows_.window = window_;
+      button_->installEventFilter(&arrows_);
+    }
   }
 
   QWidget* widget() override {
@@ -127,12 +132,49 @@ class ButtonControl : public Control {
     notifyParentCommand(window_, BN_CLICKED);
   }
 
+  // Arrow keys on an auto radio button move to the next (or previous) button of its group,
+  // round at the ends, and choose it.
+  class GroupArrows : public QObject {
+   public:
+    HWND window = nullptr;
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+      if (event->type() != QEvent::KeyPress) {
+        return false;
+      }
+      int key = static_cast<QKeyEvent*>(event)->key();
+      int step = key == Qt::Key_Down || key == Qt::Key_Right ? 1
+                 : key == Qt::Key_Up || key == Qt::Key_Left  ? -1
+                                                             : 0;
+      std::vector<HWND> group = radioGroupOf(window);
+      auto at = std::find(group.begin(), group.end(), window);
+      if (step == 0 || group.size() < 2 || at == group.end()) {
+        return false;
+      }
+      size_t count = group.size();
+      size_t index = static_cast<size_t>(at - group.begin());
+      for (size_t tried = 1; tried < count; ++tried) {
+        size_t next = step > 0 ? (index + tried) % count : (index + count - tried) % count;
+        WindowRecord* target = recordOf(group[next]);
+        if (target != nullptr && target->widget && target->widget->isEnabled() &&
+            target->widget->isVisible()) {
+          target->widget->setFocus(Qt::TabFocusReason);
+          if (auto* radio = qobject_cast<QAbstractButton*>(target->widget.data())) {
+            radio->click();
+          }
+          return true;
+        }
+      }
+      return true;
+    }
+  };
+
   HWND window_;
   WindowRecord* record_;
   DWORD kind_;
   QAbstractButton* button_ = nullptr;
   QGroupBox* group_ = nullptr;
   bool checked_ = false;
+  GroupArrows arrows_;
   std::string text_;
 };
 

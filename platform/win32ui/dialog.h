@@ -9,10 +9,11 @@
 // default handling; for WM_NOTIFY and other messages with a result it puts the result into
 // DWLP_MSGRESULT.
 //
-// Default handling: Esc, and the close box (WM_CLOSE), send WM_COMMAND IDCANCEL; Enter sends
-// WM_COMMAND with the default button's id (the BS_DEFPUSHBUTTON control, else IDOK) unless that
-// button is disabled. Clicking an auto radio button checks it and unchecks the others of its
-// group (a group runs from a control with WS_GROUP to the next one).
+// Default handling: Esc, and the close box (WM_CLOSE), send WM_COMMAND IDCANCEL; Enter clicks the
+// focused push button, else sends WM_COMMAND with the default button's id (the BS_DEFPUSHBUTTON
+// control, else IDOK) unless that button is disabled. Clicking an auto radio button checks it and
+// unchecks the others of its group (a group runs from a control with WS_GROUP to the next one);
+// arrow keys move through the group.
 //
 // DialogBoxParam shows the dialog modally and runs its own loop (posted messages, timers and
 // sends keep arriving) until EndDialog; meanwhile no other window of the process takes input

@@ -171,6 +171,29 @@ TEST_F(Win32uiStepDialogTest, KeysAndCloseBoxEndTheDialogAsTheirButtons) {
   }
 }
 
+TEST_F(Win32uiStepDialogTest, ArrowKeysChooseWithinARadioGroupOnly) {
+  StepRecord record;
+  std::vector<std::pair<bool, bool>> formats;  // (BMP, JPEG) after each key
+  bool modeKept = false;
+  run(record, [&](HWND dialog) {
+    SetFocus(GetDlgItem(dialog, kBmp));
+    for (const char* key : {"down", "down", "up"}) {
+      automation::PressKey(dialog, key);
+      formats.emplace_back(IsDlgButtonChecked(dialog, kBmp) == BST_CHECKED,
+                           IsDlgButtonChecked(dialog, kJpeg) == BST_CHECKED);
+    }
+    modeKept = IsDlgButtonChecked(dialog, kSlow) == BST_CHECKED &&
+               IsDlgButtonChecked(dialog, kFast) == BST_UNCHECKED;
+    automation::Click(dialog, IDCANCEL);
+  });
+  std::vector<std::pair<bool, bool>> expected = {{false, true}, {true, false}, {false, true}};
+  EXPECT_EQ(formats, expected);
+  EXPECT_TRUE(modeKept);
+  auto commands = record.commands();
+  EXPECT_EQ(std::count(commands.begin(), commands.end(), std::make_pair(kJpeg, int(BN_CLICKED))),
+            2);
+}
+
 TEST_F(Win32uiStepDialogTest, BrowseAndNameCheckUseTheShellsDialogs) {
   StepRecord record;
   std::string afterChoice;
