@@ -447,17 +447,34 @@ float Form::Top() const {
   const int y = window_->pos().y();
   return toPixels(top_) == y ? top_ : toTwips(y);
 }
+// What the window manager's frame adds to the client area, in pixels (nothing for a borderless
+// window, offscreen, or before the window was first shown).
+QSize Form::frameExtra() const {
+  const QSize outer = window_->frameGeometry().size();
+  const QSize client = window_->size();
+  return QSize(std::max(0, outer.width() - client.width()),
+               std::max(0, outer.height() - client.height()));
+}
+
 float Form::Width() const {
-  const int w = window_->width();
+  const int w = window_->width() + frameExtra().width();
   return toPixels(width_) == w ? width_ : toTwips(w);
 }
 float Form::Height() const {
-  const int h = window_->height();
+  const int h = window_->height() + frameExtra().height();
   return toPixels(height_) == h ? height_ : toTwips(h);
+}
+float Form::ScaleWidth() const {
+  return Width() - toTwips(frameExtra().width());
+}
+float Form::ScaleHeight() const {
+  return Height() - toTwips(frameExtra().height());
 }
 
 void Form::applyGeometry() {
-  const QSize size(std::max(1, toPixels(width_)), std::max(1, toPixels(height_)));
+  const QSize extra = frameExtra();
+  const QSize size(std::max(1, toPixels(width_) - extra.width()),
+                   std::max(1, toPixels(height_) - extra.height()));
   const bool fixed = borderStyle_ == vbFixedSingle || borderStyle_ == vbFixedDialog ||
                      borderStyle_ == vbFixedToolWindow;
   if (fixed) {
@@ -498,8 +515,9 @@ void Form::Move(float left, float top, float width, float height) {
   }
 }
 void Form::setClientSize(float width, float height) {
-  width_ = width;
-  height_ = height;
+  const QSize extra = frameExtra();
+  width_ = width + toTwips(extra.width());
+  height_ = height + toTwips(extra.height());
   applyGeometry();
 }
 

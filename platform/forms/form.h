@@ -9,11 +9,12 @@
 // from the directory. A form may be loaded again after an unload; its controls keep their state.
 //
 // Geometry is in twips (15 per pixel); Left and Top place the window, Width and Height are its
-// client area (the window manager's frame is not counted); ScaleLeft and ScaleTop move the
-// origin of the controls and of the form's mouse coordinates. Key events reach Form_KeyDown,
-// Form_KeyPress and Form_KeyUp before the focused control's handlers when KeyPreview is on, and
-// only when the form itself has the focus when it is off. Messages sent to the window by another
-// process (through the window directory) or by the form's own code (SendMessage) go to
+// outer size (the window manager's frame included, once the window has been shown with one),
+// ScaleWidth and ScaleHeight its client area, which setClientSize sets; ScaleLeft and ScaleTop
+// move the origin of the controls and of the form's mouse coordinates. Key events reach
+// Form_KeyDown, Form_KeyPress and Form_KeyUp before the focused control's handlers when KeyPreview
+// is on, and only when the form itself has the focus when it is off. Messages sent to the window by
+// another process (through the window directory) or by the form's own code (SendMessage) go to
 // WindowProc; the default one turns WM_KEYDOWN / WM_KEYUP / WM_CHAR into the key handlers,
 // WM_CLOSE into an unload as the close box does, and WM_NCLBUTTONDOWN into the move and size loop
 // of a borderless window (see move_size_loop.h). All of it runs on the GUI thread.
@@ -187,8 +188,9 @@ class Form : public detail::EventSink {
   float ScaleTop() const { return scaleTop_; }
   void setScaleLeft(float twips);
   void setScaleTop(float twips);
-  float ScaleWidth() const { return Width(); }
-  float ScaleHeight() const { return Height(); }
+  // The client area (Width and Height less the window manager's frame).
+  float ScaleWidth() const;
+  float ScaleHeight() const;
 
   // Keys and focus.
   bool KeyPreview() const { return keyPreview_; }
@@ -249,6 +251,7 @@ class Form : public detail::EventSink {
 
   void applyWindowFlags();
   void applyGeometry();
+  QSize frameExtra() const;
   void placeAtStartUp(Form* owner);
   void closeRequested();
   void activationChanged(bool active);
