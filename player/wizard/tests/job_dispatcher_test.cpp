@@ -107,6 +107,18 @@ class JobDispatcherTest : public test::WizardFixture {
     road->marking().Command2_Click();
   }
 
+  // The calls of the job that began with `first`, up to the next job.
+  std::vector<std::string> job(const std::string& first) {
+    std::vector<std::string> result;
+    for (const std::string& c : callsFrom(first)) {
+      if (!result.empty() && c.rfind("action=", 0) == 0) {
+        break;
+      }
+      result.push_back(c);
+    }
+    return result;
+  }
+
   std::vector<std::string> callsFrom(const std::string& first) {
     std::vector<std::string> result;
     bool on = false;
@@ -195,10 +207,10 @@ TEST_F(JobDispatcherTest, RequestsOfOneTickRunInPollOrderEachWithItsOwnWriter) {
   serveWriter();
   mark("a", 60, 90);
   Form3& w = form();
-  press(w.Command3);  // image
-  press(w.Command2);  // audio
-  press(w.Command8);  // join audio
-  press(w.Command9);  // mix
+  press(w.Check1);  // the logo is on: join audio and audio still carry none
+  for (forms::CommandButton* b : w.jobButtons()) {
+    press(*b);
+  }
   road->Timer1_Timer();
   std::vector<std::string> actions;
   for (const std::string& c : record.calls) {
@@ -206,40 +218,27 @@ TEST_F(JobDispatcherTest, RequestsOfOneTickRunInPollOrderEachWithItsOwnWriter) {
       actions.push_back(c);
     }
   }
-  EXPECT_EQ(actions, (std::vector<std::string>{"action=6", "action=5", "action=2", "action=1"}));
-  ASSERT_EQ(record.processes.size(), 4u);
+  EXPECT_EQ(actions, (std::vector<std::string>{"action=6", "action=5", "action=4", "action=3",
+                                               "action=2", "action=1"}));
+  ASSERT_EQ(record.processes.size(), 6u);
   for (auto& p : record.processes) {
     EXPECT_EQ(p->wait(30s), 0u);
   }
-  // Join audio: no logo whatever the wizard says; audio: no logo properties at all; image: the
-  // end as both begin and end.
-  EXPECT_EQ(callsFrom("action=5"),
-            (std::vector<std::string>{"action=5",
-                                      "percentX=0",
-                                      "percentY=0",
-                                      "InsertBitmapPath=",
-                                      "FilePath=/media/a.avi",
-                                      "PosBegin=60",
-                                      "PosEnd=90",
-                                      "dxPushFile",
-                                      "dxRip",
-                                      "GetID",
-                                      "action=2",
-                                      "StatusFilePath=" + dir.path().string() + "/status.txt",
-                                      "FlagFilePath=" + dir.path().string() + "/flag.txt",
-                                      "FilePath=/media/a.avi",
-                                      "PosBegin=60",
-                                      "PosEnd=90",
-                                      "dxRip",
-                                      "GetID",
-                                      "action=1",
-                                      "StatusFilePath=" + dir.path().string() + "/status.txt",
-                                      "FlagFilePath=" + dir.path().string() + "/flag.txt",
-                                      "FilePath=/media/a.avi",
-                                      "PosBegin=90",
-                                      "PosEnd=90",
-                                      "dxRip",
-                                      "GetID"}));
+  const std::string status = "StatusFilePath=" + dir.path().string() + "/status.txt";
+  const std::string flag = "FlagFilePath=" + dir.path().string() + "/flag.txt";
+  // Join audio: no logo whatever the wizard says.
+  EXPECT_EQ(job("action=5"),
+            (std::vector<std::string>{"action=5", "percentX=0", "percentY=0",
+                                      "InsertBitmapPath=", "FilePath=/media/a.avi", "PosBegin=60",
+                                      "PosEnd=90", "dxPushFile", "dxRip", "GetID"}));
+  // Audio: no logo properties at all.
+  EXPECT_EQ(job("action=2"),
+            (std::vector<std::string>{"action=2", status, flag, "FilePath=/media/a.avi",
+                                      "PosBegin=60", "PosEnd=90", "dxRip", "GetID"}));
+  // Image: the end as both begin and end.
+  EXPECT_EQ(job("action=1"),
+            (std::vector<std::string>{"action=1", status, flag, "FilePath=/media/a.avi",
+                                      "PosBegin=90", "PosEnd=90", "dxRip", "GetID"}));
   // Each request was read once.
   record.calls.clear();
   road->Timer1_Timer();
