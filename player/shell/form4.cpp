@@ -1,6 +1,6 @@
 #include "player/shell/form4.h"
 
-#include <QMessageBox>
+#include <QFrame>
 #include <cmath>
 
 #include "platform/forms/open_file_dialog.h"
@@ -110,6 +110,9 @@ void Form4::design() {
   List1.setForeColor(kWhite);
   List1.setBackColor(kDesignGreen);
   List1.DblClick = [this] { List1_DblClick(); };
+  if (auto* frame = qobject_cast<QFrame*>(List1.widget())) {
+    frame->setFrameShape(QFrame::NoFrame);  // the list lies flat on the skin's face
+  }
 
   struct PictureDesign {
     forms::PictureBox* box;
