@@ -1,6 +1,6 @@
 #include "platform/media/device_enumerator.h"
 
-#include "platform/media/compressor_filters.h"
+#include "platform/media/internal/compressor_filters.h"
 #include "platform/media/media_guids.h"
 
 namespace kvn::media {

@@ -1,7 +1,7 @@
 #include "platform/media/filter.h"
 
-#include "platform/media/ffmpeg_support.h"
 #include "platform/media/filter_graph.h"
+#include "platform/media/internal/ffmpeg_support.h"
 
 namespace kvn::media {
 

@@ -1,8 +1,8 @@
-#include "platform/media/basic_filters.h"
 #include "platform/media/filter.h"
+#include "platform/media/internal/basic_filters.h"
+#include "platform/media/internal/muxer_filters.h"
+#include "platform/media/internal/source_filters.h"
 #include "platform/media/media_guids.h"
-#include "platform/media/muxer_filters.h"
-#include "platform/media/source_filters.h"
 
 namespace kvn::media {
 

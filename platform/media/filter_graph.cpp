@@ -9,7 +9,7 @@
 #include <set>
 #include <thread>
 
-#include "platform/media/ffmpeg_support.h"
+#include "platform/media/internal/ffmpeg_support.h"
 #include "platform/media/media_guids.h"
 
 namespace kvn::media {

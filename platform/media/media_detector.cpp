@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/media/ffmpeg_support.h"
-#include "platform/media/media_reader.h"
+#include "platform/media/internal/ffmpeg_support.h"
+#include "platform/media/internal/media_reader.h"
 
 namespace kvn::media {
 

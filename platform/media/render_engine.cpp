@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "platform/media/basic_filters.h"
-#include "platform/media/ffmpeg_support.h"
+#include "platform/media/internal/basic_filters.h"
+#include "platform/media/internal/ffmpeg_support.h"
+#include "platform/media/internal/timeline_front_end.h"
 #include "platform/media/media_guids.h"
-#include "platform/media/timeline_front_end.h"
 
 namespace kvn::media {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/media/ffmpeg_support.h"
+#include "platform/media/internal/ffmpeg_support.h"
 
 namespace kvn::media {
 

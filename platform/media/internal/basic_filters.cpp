@@ -1,4 +1,4 @@
-#include "platform/media/basic_filters.h"
+#include "platform/media/internal/basic_filters.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "platform/media/source_filters.h"
+#include "platform/media/internal/source_filters.h"
 
 #include <climits>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "platform/media/compressor_filters.h"
+#include "platform/media/internal/compressor_filters.h"
 
 #include "platform/media/media_guids.h"
 

@@ -4,7 +4,7 @@
 // are bounded by the input's interrupt callback, so a damaged file ends a read, never hangs it.
 #include <string>
 
-#include "platform/media/ffmpeg_support.h"
+#include "platform/media/internal/ffmpeg_support.h"
 
 namespace kvn::media {
 

@@ -6,7 +6,7 @@
 
 #include "platform/media/controls.h"
 #include "platform/media/filter.h"
-#include "platform/media/media_reader.h"
+#include "platform/media/internal/media_reader.h"
 
 namespace kvn::media {
 

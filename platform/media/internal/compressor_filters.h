@@ -5,8 +5,8 @@
 #include <map>
 
 #include "platform/media/controls.h"
-#include "platform/media/encoders.h"
 #include "platform/media/filter.h"
+#include "platform/media/internal/encoders.h"
 
 namespace kvn::media {
 

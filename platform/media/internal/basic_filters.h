@@ -4,8 +4,8 @@
 #include <mutex>
 
 #include "platform/media/controls.h"
-#include "platform/media/ffmpeg_support.h"
 #include "platform/media/filter.h"
+#include "platform/media/internal/ffmpeg_support.h"
 
 namespace kvn::media {
 

@@ -1,4 +1,4 @@
-#include "platform/media/timeline_front_end.h"
+#include "platform/media/internal/timeline_front_end.h"
 
 #include <algorithm>
 #include <cstring>

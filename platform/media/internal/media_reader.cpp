@@ -1,4 +1,4 @@
-#include "platform/media/media_reader.h"
+#include "platform/media/internal/media_reader.h"
 
 namespace kvn::media {
 

@@ -10,11 +10,11 @@
 // source's media times.
 #include <deque>
 
-#include "platform/media/ffmpeg_support.h"
+#include "platform/media/internal/ffmpeg_support.h"
 
 #include "platform/media/controls.h"
 #include "platform/media/filter.h"
-#include "platform/media/media_reader.h"
+#include "platform/media/internal/media_reader.h"
 #include "platform/media/timeline.h"
 
 namespace kvn::media {

@@ -1,4 +1,4 @@
-#include "platform/media/ffmpeg_support.h"
+#include "platform/media/internal/ffmpeg_support.h"
 
 #include <filesystem>
 #include <mutex>

@@ -1,9 +1,9 @@
-#include "platform/media/muxer_filters.h"
+#include "platform/media/internal/muxer_filters.h"
 
 #include <cstring>
 
-#include "platform/media/basic_filters.h"
 #include "platform/media/filter_graph.h"
+#include "platform/media/internal/basic_filters.h"
 #include "platform/media/media_guids.h"
 
 namespace kvn::media {

@@ -1,4 +1,4 @@
-#include "platform/media/encoders.h"
+#include "platform/media/internal/encoders.h"
 
 #include <future>
 #include <mutex>
