@@ -89,9 +89,7 @@ class HookedWizard : public com::Dispatch {
 class EndToEndTest : public test::WizardFixture {
  protected:
   void SetUp() override {
-    if (!fs::exists(kWriterProgram)) {
-      GTEST_SKIP() << "the writer program is not built";
-    }
+    ASSERT_TRUE(fs::exists(kWriterProgram)) << "the build puts strandmill in the program folder";
     WizardFixture::SetUp();
     // The writer registers itself in this test's registry store.
     system::Process reg;
