@@ -234,6 +234,21 @@ TEST(Tray, WorksWithoutATrayAndDeliversClicksAsMouseMoves) {
 namespace kvn::forms {
 namespace {
 
+// Runs where the session has a tray (a display with a tray host); elsewhere it is skipped.
+TEST(Tray, TheIconShowsInARealTray) {
+  if (!TrayIcon::available()) {
+    GTEST_SKIP() << "no system tray in this session";
+  }
+  Form form;
+  TrayIcon tray(form);
+  QPixmap picture(16, 16);
+  picture.fill(Qt::darkBlue);
+  EXPECT_TRUE(tray.ShellNotifyIcon(NIM_ADD, QIcon(picture), std::string(80, 'k')));
+  EXPECT_TRUE(tray.shown());
+  EXPECT_EQ(tray.tip().size(), 63u);  // the tray record holds 63 characters of tip
+  EXPECT_TRUE(tray.ShellNotifyIcon(NIM_DELETE, QIcon(), ""));
+}
+
 TEST(DefaultProgram, AMissingFileOpensNothing) {
   test::TempDir dir;
   EXPECT_FALSE(openWithDefaultProgram((dir / "kvn.chm").string()));
