@@ -21,13 +21,45 @@ void setListColours(QWidget& view, Colour back, Colour fore) {
   view.setPalette(palette);
 }
 
+// A list whose rows are chosen with the left button only: a right or middle press reaches the
+// handlers but leaves the selection alone (the playlist's menu acts on the rows chosen before).
+class ListView : public detail::Hooked<QListWidget> {
+ public:
+  using Hooked<QListWidget>::Hooked;
+
+ protected:
+  void mousePressEvent(QMouseEvent* e) override {
+    if (e->button() == Qt::LeftButton) {
+      Hooked<QListWidget>::mousePressEvent(e);
+    } else if (sink()) {
+      sink()->mousePressed(*this, *e);
+    }
+  }
+  void mouseMoveEvent(QMouseEvent* e) override {
+    if (e->buttons() & ~Qt::LeftButton) {
+      if (sink()) {
+        sink()->mouseMoved(*this, *e);
+      }
+      return;
+    }
+    Hooked<QListWidget>::mouseMoveEvent(e);
+  }
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    if (e->button() == Qt::LeftButton) {
+      Hooked<QListWidget>::mouseReleaseEvent(e);
+    } else if (sink()) {
+      sink()->mouseReleased(*this, *e);
+    }
+  }
+};
+
 }  // namespace
 
 // ---- ListBox
 
 ListBox::ListBox(Host host, std::string name, int index, int multiSelect)
     : Control(host, std::move(name), index), multiSelect_(multiSelect) {
-  view_ = new detail::Hooked<QListWidget>(this, host.surface());
+  view_ = new ListView(this, host.surface());
   view_->viewport()->setMouseTracking(true);
   view_->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
   view_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -223,6 +223,22 @@ TEST_F(ControlEvents, ClickingARowMakesItCurrentBeforeMouseDown) {
   EXPECT_TRUE(list.Selected(1));
 }
 
+TEST_F(ControlEvents, RightPressOnAListKeepsItsSelection) {
+  ListBox& list = form.List1;
+  for (int i = 0; i < 3; ++i) {
+    list.AddItem("row " + std::to_string(i));
+  }
+  list.setSelected(0, true);
+  std::vector<int> ups;
+  list.MouseUp = [&](int Button, int, float, float) { ups.push_back(Button); };
+  auto* view = static_cast<QListWidget*>(list.widget());
+  const QPoint row2 = view->visualItemRect(view->item(2)).center();
+  automation::clickAt(list, toTwips(row2.x()), toTwips(row2.y()), vbRightButton);
+  EXPECT_EQ(ups, (std::vector<int>{vbRightButton}));
+  EXPECT_TRUE(list.Selected(0));
+  EXPECT_FALSE(list.Selected(2));
+}
+
 TEST_F(ControlEvents, FilesDroppedOnAList) {
   automation::dropFiles(form.List1, {"/tmp/a clip.avi", "/tmp/b.wav"}, 100, 100);
   EXPECT_EQ(form.dropped, (std::vector<std::string>{"/tmp/a clip.avi", "/tmp/b.wav"}));
