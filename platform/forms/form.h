@@ -7,6 +7,7 @@
 // windows keep running, until the form is hidden or unloaded); Hide() hides it; Unload() runs
 // Form_QueryUnload and Form_Unload, hides the window, stops the timers and withdraws the window
 // from the directory. A form may be loaded again after an unload; its controls keep their state.
+// Destroying a form does not run its handlers: unload it first where Form_Unload must run.
 //
 // Geometry is in twips (15 per pixel); Left and Top place the window, Width and Height are its
 // outer size (the window manager's frame included, once the window has been shown with one),
