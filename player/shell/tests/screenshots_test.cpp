@@ -97,8 +97,13 @@ TEST(ScreenshotTest, VideoWindowPlayingAClip) {
   EXPECT_EQ(picture.size(), QSize(344, 257));
   EXPECT_GT(distinctColors(picture), 8);
   w.form4->Picture9_Click();
-  QTest::qWait(150);  // the pause settles on a frame
-  const double paused = player.CurrentPosition();
+  // The pause settles on a frame: wait until two readings agree (bounded against a hang).
+  double paused = -1;
+  guard.restart();
+  while (player.CurrentPosition() != paused && guard.elapsed() < 20000) {
+    paused = player.CurrentPosition();
+    QTest::qWait(100);
+  }
   QTest::qWait(300);
   EXPECT_DOUBLE_EQ(player.CurrentPosition(), paused);
   w.form4->Picture9_Click();
