@@ -3,8 +3,11 @@
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
+#include <algorithm>
+#include <system_error>
 #include <utility>
 
+#include "platform/forms/open_file_dialog.h"
 #include "platform/forms/units.h"
 #include "player/shell/options_record.h"
 #include "player/shell/record_file.h"
@@ -280,9 +283,30 @@ void Form3::Command6_Click() {
 }
 
 void Form3::Command10_Click() {
-  if (chooseLogo) {
-    chooseLogo(*this);
+  forms::OpenFileRequest request;
+  request.owner = this;
+  request.filters = {{"All video types", "*.bmp;*.jpg;*.gif;*.tga;*.avi;*.mpg;*.mpeg;*.wmv;*.asf"}};
+  request.filterIndex = 1;
+  request.title = "Korvane - Options - Image to insert";
+  request.maxFile = kLogoPathLength;
+  const forms::OpenFileResult answer = forms::GetOpenFileName(request);
+  std::error_code ec;
+  if (!answer.ok || answer.file.empty() || !std::filesystem::is_regular_file(answer.file, ec)) {
+    return;  // cancelled, or no such file: the logo settings stay as they are
   }
+  // The whole answer buffer: the path, then NUL characters up to its size.
+  v_.TrueInsertBitmapPath = answer.file;
+  v_.TrueInsertBitmapPath.resize(std::max(answer.file.size(), kLogoPathLength), '\0');
+  // The logo position picker places the logo on the picture (its values however it closed).
+  if (pickLogoPosition) {
+    const auto [x, y] = pickLogoPosition(*this);
+    v_.InsertX = x;
+    v_.InsertY = y;
+  }
+  RecordFile options(optionsFile_, RecordFile::kOptionsLength);
+  options.write(opt_insert_y, std::to_string(v_.InsertY));
+  options.write(opt_insert_x, std::to_string(v_.InsertX));
+  options.write(opt_insert_bitmap_path, v_.TrueInsertBitmapPath);
 }
 
 void Form3::Command11_Click() {

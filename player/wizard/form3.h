@@ -7,12 +7,13 @@
 // (WizardVariables), read through the wizard object.
 //
 // Geometry is the design's, in twips. Timer2 (1 ms) carries a selection moved by the keyboard
-// over to the other list. Check1 writes record 12 of options.cfg whenever its value changes;
-// Form_Load reads records 12 to 15. The rows go with the window: a window loaded again is a new
-// Form3 (see WizardWindowHost).
+// over to the other list. Check1 writes record 12 of options.cfg whenever its value changes,
+// "Choose logo..." records 13 to 15 once a logo is chosen; Form_Load reads records 12 to 15. The
+// rows go with the window: a window loaded again is a new Form3 (see WizardWindowHost).
 #include <array>
 #include <filesystem>
 #include <functional>
+#include <utility>
 
 #include "platform/forms/buttons.h"
 #include "platform/forms/form.h"
@@ -61,8 +62,15 @@ class Form3 : public forms::Form {
   void List2_Scroll();
   void Timer2_Timer();
 
-  // Where "Choose logo..." and the quick guide button lead; empty until those windows exist.
-  std::function<void(Form3&)> chooseLogo;
+  // The size of the logo path buffer of "Choose logo...": TrueInsertBitmapPath is the chosen
+  // path followed by NUL characters up to this length.
+  static constexpr std::size_t kLogoPathLength = 700;
+
+  // The logo position picker, shown modal by "Choose logo..." once a file is chosen: gives the
+  // logo's place (thousandths of the free width and height). Empty until the picker exists;
+  // the position then stays as it was.
+  std::function<std::pair<int, int>(Form3&)> pickLogoPosition;
+  // Where the quick guide button leads; empty until the guide exists.
   std::function<void(Form3&)> showQuickGuide;
   // Loads the status window (at the window's load) and unloads it (at its unload).
   std::function<void()> loadStatusWindow;

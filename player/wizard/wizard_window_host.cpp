@@ -15,11 +15,9 @@ Form3& WizardWindowHost::load() {
   if (!isLoaded()) {
     // A window unloaded earlier (its close box, quit) is no longer running any of its handlers.
     form3_ = std::make_unique<Form3>(variables_, optionsFile_);
-    form3_->chooseLogo = [this](Form3& w) {
-      if (chooseLogo) {
-        chooseLogo(w);
-      }
-    };
+    if (pickLogoPosition) {
+      form3_->pickLogoPosition = [this](Form3& w) { return pickLogoPosition(w); };
+    }
     form3_->showQuickGuide = [this](Form3& w) {
       if (showQuickGuide) {
         showQuickGuide(w);

@@ -38,8 +38,8 @@ class WizardWindowHost {
   // The status window when loaded, else nullptr.
   Form7* statusWindow() const { return form7_ && form7_->Loaded() ? form7_.get() : nullptr; }
 
-  // Where the wizard window's "Choose logo..." and quick guide buttons lead.
-  std::function<void(Form3&)> chooseLogo;
+  // The logo position picker and the quick guide of the wizard window (see Form3).
+  std::function<std::pair<int, int>(Form3&)> pickLogoPosition;
   std::function<void(Form3&)> showQuickGuide;
 
  private:

@@ -14,6 +14,7 @@
 
 #include "platform/com/activation.h"
 #include "platform/forms/automation.h"
+#include "platform/forms/ui_script.h"
 #include "player/wizard/cwizard.h"
 #include "player/wizard/wizard_client.h"
 #include "player/wizard/wizard_window_host.h"
@@ -24,6 +25,7 @@ namespace kvn::player::test {
 class WizardFixture : public ::testing::Test {
  protected:
   void SetUp() override {
+    forms::uiScript().clear();
     host = std::make_unique<WizardWindowHost>(dir / "options.cfg");
     registration = serveWizardClass(*host, dir / "korvane");
     ASSERT_EQ(com::createObject("KVN.CWizard", &object), com::kOk);
@@ -35,6 +37,7 @@ class WizardFixture : public ::testing::Test {
     object.reset();
     registration.reset();
     host.reset();
+    forms::uiScript().clear();
     QApplication::processEvents();
   }
 

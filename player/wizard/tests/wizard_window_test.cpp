@@ -3,6 +3,7 @@
 #include <QScrollBar>
 
 #include "platform/forms/keys.h"
+#include "platform/forms/ui_script.h"
 
 #include "interfaces/cwizard.h"
 #include "player/shell/options_record.h"
@@ -299,6 +300,55 @@ TEST_F(WizardWindowTest, LogoOptionIsReadAtLoadAndWrittenAtOnce) {
   press(w.Check1);
   EXPECT_EQ(RecordFile(dir / "options.cfg", RecordFile::kOptionsLength).read(opt_insert_bool), "1");
   EXPECT_TRUE(wizard->Get_InsertBOOL());
+}
+
+TEST_F(WizardWindowTest, ChooseLogoStoresTheFileAndThePickedPosition) {
+  kvn::test::writeFile(dir / "logo.bmp", "BM");
+  {
+    RecordFile options(dir / "options.cfg", RecordFile::kOptionsLength);
+    options.write(opt_insert_x, "10");
+    options.write(opt_insert_y, "20");
+  }
+  host->pickLogoPosition = [](Form3&) { return std::pair<int, int>(500, 1000); };
+  Form3& w = form();
+  forms::uiScript().push({"open-file", {dir.path().string(), "logo.bmp"}});
+  press(w.Command10);
+  const std::string path = (dir / "logo.bmp").string();
+  const std::string stored = wizard->Get_InsertBitmapFile();
+  ASSERT_EQ(stored.size(), 700u);
+  EXPECT_EQ(stored.substr(0, stored.find('\0')), path);
+  EXPECT_EQ(stored.find_first_not_of('\0', path.size()), std::string::npos);
+  EXPECT_EQ(wizard->Get_InsertX(), 500);
+  EXPECT_EQ(wizard->Get_InsertY(), 1000);
+  RecordFile options(dir / "options.cfg", RecordFile::kOptionsLength);
+  EXPECT_EQ(options.read(opt_insert_x), "500");
+  EXPECT_EQ(options.read(opt_insert_y), "1000");
+  EXPECT_EQ(options.read(opt_insert_bitmap_path), stored);
+  EXPECT_FALSE(wizard->Get_InsertBOOL()) << "choosing a logo leaves the option alone";
+}
+
+TEST_F(WizardWindowTest, ChooseLogoCancelledOrMissingChangesNothing) {
+  {
+    RecordFile options(dir / "options.cfg", RecordFile::kOptionsLength);
+    options.write(opt_insert_bitmap_path, "/old/logo.bmp");
+    options.write(opt_insert_x, "10");
+  }
+  int picked = 0;
+  host->pickLogoPosition = [&picked](Form3&) {
+    ++picked;
+    return std::pair<int, int>(1, 1);
+  };
+  Form3& w = form();
+  forms::uiScript().push({"open-file", {"cancel"}});
+  press(w.Command10);
+  forms::uiScript().push({"open-file", {dir.path().string(), "no such logo.bmp"}});
+  press(w.Command10);
+  EXPECT_EQ(picked, 0);
+  EXPECT_EQ(wizard->Get_InsertBitmapFile(), "/old/logo.bmp");
+  EXPECT_EQ(wizard->Get_InsertX(), 10);
+  RecordFile options(dir / "options.cfg", RecordFile::kOptionsLength);
+  EXPECT_EQ(options.read(opt_insert_bitmap_path), "/old/logo.bmp");
+  EXPECT_EQ(options.read(opt_insert_x), "10");
 }
 
 TEST_F(WizardWindowTest, MissingOptionsFileGivesNoLogo) {
