@@ -7,7 +7,8 @@
 // cross, the other mark is moved onto it. "End" completes a fragment: it fits the picture to
 // the window, pauses, shows the wizard window when hidden, appends the fragment to the list and
 // hands it to the wizard as update_numbers (the range) then set_filepath (the title); a wizard
-// window that reports no rows (Get_MediaNum 0) gets the whole list again, row by row.
+// window that reports no rows (Get_MediaNum 0) gets the whole list again, row by row. Marks past
+// 9:06:07 are stored whole (32-bit seconds); a full list (32767 fragments) takes no more.
 //
 // A box check corrects silently: a value beyond its part's range (hours 24, minutes and seconds
 // 59), below 0 or not a number resets its whole mark to "00"; a mark longer than the medium
