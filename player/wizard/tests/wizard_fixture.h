@@ -6,6 +6,7 @@
 #include <QListWidget>
 #include <QTest>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -19,6 +20,7 @@
 #include "player/wizard/wizard_client.h"
 #include "player/wizard/wizard_window_host.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_environment.h"
 
 namespace kvn::player::test {
 
@@ -90,11 +92,13 @@ class WizardFixture : public ::testing::Test {
     }
   }
 
-  // Saves a picture of the window for a person to look at when KORVANE_PICTURE_DIR is set.
-  static void savePicture(forms::Form& window, const std::string& name) {
-    if (const char* folder = std::getenv("KORVANE_PICTURE_DIR")) {
-      forms::renderFormToPng(window, std::string(folder) + "/" + name + ".png");
-    }
+  // Saves a picture of the window in the build's test-pictures folder for a person to look at.
+  static std::filesystem::path savePicture(forms::Form& window, const std::string& name) {
+    const auto folder = kvn::test::programFolder().parent_path() / "test-pictures";
+    std::filesystem::create_directories(folder);
+    const auto file = folder / (name + ".png");
+    forms::renderFormToPng(window, file.string());
+    return file;
   }
 
   kvn::test::TempDir dir{"kvn-wizard"};

@@ -1,6 +1,7 @@
 // The wizard window and its object, driven as the control window and the user drive them.
 #include <QListWidget>
 #include <QScrollBar>
+#include <set>
 
 #include "platform/forms/keys.h"
 #include "platform/forms/ui_script.h"
@@ -371,7 +372,15 @@ TEST_F(WizardWindowTest, PictureWithThreeRows) {
   clickRow(w.List1, 1);
   QImage picture = forms::renderForm(w);
   EXPECT_EQ(picture.size(), QSize(477, 281));
-  savePicture(w, "wizard-window");
+  // Not a blank face: the strips, the buttons' shading, the selected row and the glyphs.
+  std::set<QRgb> colours;
+  for (int y = 0; y < picture.height(); y += 2) {
+    for (int x = 0; x < picture.width(); x += 2) {
+      colours.insert(picture.pixel(x, y));
+    }
+  }
+  EXPECT_GT(colours.size(), 40u);
+  EXPECT_TRUE(std::filesystem::exists(savePicture(w, "wizard-window")));
 }
 
 }  // namespace
