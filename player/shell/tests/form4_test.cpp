@@ -2,7 +2,10 @@
 // transport on a playing medium, skins and the playlist area.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QImage>
+#include <QTimer>
+
 #include "platform/forms/automation.h"
 
 #include "player/shell/control_settings.h"
@@ -468,6 +471,54 @@ TEST(Form4PanelTest, WithoutAWizardObjectTheLoadStops) {
   Form4 form4(*w.form1, setup);
   EXPECT_FALSE(form4.load());
   EXPECT_FALSE(std::filesystem::exists(w.options()));
+}
+
+}  // namespace
+}  // namespace kvn::player
+
+namespace kvn::player {
+namespace {
+
+TEST(Form4TrayTest, ALeftClickOnTheIconRestoresBothWindowsUnlessAJobRuns) {
+  PlayerWindows w;
+  ASSERT_TRUE(w.load());
+  w.form4->Picture16_Click();  // hide both
+  w.form4->restoreAllowed() = false;
+  w.form4->Form_MouseMove(0, 0, 514 * 15, 0);
+  EXPECT_FALSE(w.form1->Visible());
+  EXPECT_FALSE(w.form4->Visible());
+  w.form4->restoreAllowed() = true;
+  w.form4->Form_MouseMove(0, 0, 514 * 15, 0);
+  EXPECT_TRUE(w.form1->Visible());
+  EXPECT_TRUE(w.form4->Visible());
+  EXPECT_EQ(w.form1->Left(), 3090);  // placed by its activation
+}
+
+TEST(Form4DragTest, DraggingTheControlWindowCarriesTheVideoWindowWhenAsked) {
+  PlayerWindows w;
+  ASSERT_TRUE(w.load());
+  w.form1->Show();
+  w.form1->Form_Activate();
+  w.form4->Show();
+  w.form4->move_also = true;
+  QApplication::processEvents();
+  const QPoint start =
+      w.form4->window()->mapToGlobal(QPoint(forms::toPixels(3150), forms::toPixels(780)));
+  Form4* form4 = w.form4.get();
+  QTimer::singleShot(0, [form4, start] {
+    forms::automation::moveOnScreen(*form4, start + QPoint(10, 5));
+    forms::automation::moveOnScreen(*form4, start + QPoint(20, 10));
+    forms::automation::releaseOnScreen(*form4, start + QPoint(20, 10));
+  });
+  forms::automation::mouseDown(*w.form4, 3150, 780);
+  QApplication::processEvents();
+  EXPECT_EQ(w.form4->Left(), 3105 + 300);
+  EXPECT_EQ(w.form4->Top(), 4950 + 150);
+  EXPECT_EQ(w.form4->plX, 3405);
+  EXPECT_EQ(w.form4->plY, 5100);
+  EXPECT_EQ(w.form1->Left(), 3090 + 300);  // moved by the same distance, and shown again
+  EXPECT_EQ(w.form1->mY, 1005 + 150);
+  EXPECT_TRUE(w.form1->Visible());
 }
 
 }  // namespace
