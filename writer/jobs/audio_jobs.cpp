@@ -1,0 +1,140 @@
+#include "writer/jobs/audio_jobs.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "platform/system/text.h"
+#include "platform/win32ui/message_numbers.h"
+#include "writer/jobs/codec_routines.h"
+#include "writer/jobs/job_dialogs.h"
+#include "writer/jobs/job_messages.h"
+#include "writer/jobs/job_state.h"
+#include "writer/jobs/source_scan.h"
+#include "writer/jobs/step_state.h"
+#include "writer/jobs/timeline_steps.h"
+#include "writer/server/fragment_list.h"
+
+namespace kvn::writer {
+
+using media::HResult;
+
+namespace {
+
+constexpr const char* kProcessingTitle = "Korvane Wizard - Media Processing";
+
+void audioStreamMissing() {
+  showJobMessage("Audio stream was not found!", "Warning",
+                 win32ui::MB_OK | win32ui::MB_ICONWARNING);
+}
+
+bool runAudioSteps(SmjsAction action) {
+  StepState& steps = stepState();
+  steps.audio_codec_row = -1;
+  JobDialogs* dialogs = jobDialogs();
+  return dialogs && dialogs->runSteps(action, steps, jobState().owner_window);
+}
+
+// Group, track and WAV back end are built; runs the graph and renames an MP3 output.
+void runAudioGraph(bool toMp3) {
+  StepState& steps = stepState();
+  int channels = 2;
+  int rate = 44100;
+  pcmGroupChannelsAndRate(&channels, &rate);
+  HResult hr = build_audio_back_end(rate);
+  if (media::failed(hr)) {
+    reportFailure(hr);
+    return;
+  }
+  const std::string renameBase = steps.output_base;
+  steps.output_base += toMp3 ? ".mp3" : ".wav";
+  runBuiltGraph(kProcessingTitle, steps.output_base, false, 0);
+  if (toMp3)
+    renameToMp3(renameBase);
+}
+
+}  // namespace
+
+void renameToMp3(const std::string& base) {
+  std::error_code error;
+  const std::filesystem::path mp3 = base + ".mp3";
+  if (std::filesystem::exists(mp3, error))
+    std::filesystem::remove(mp3, error);
+  std::filesystem::rename(base + ".wav", mp3, error);  // failures are ignored
+}
+
+void extract_audio() {
+  JobState& job = jobState();
+  StepState& steps = stepState();
+  HResult hr = scanAudioSource(job.source_path);
+  if (media::failed(hr)) {
+    reportFailure(hr);
+    return;
+  }
+  if (!job.has_audio) {
+    audioStreamMissing();
+    return;
+  }
+  steps.extract_to_mp3 = 0;
+  if (!runAudioSteps(SmjsAction::smjs_audio))
+    return;
+
+  job.timeline = media::createTimeline();
+  std::shared_ptr<media::TimelineGroup> group;
+  std::shared_ptr<media::TimelineTrack> track;
+  if (media::failed(hr = addAudioGroup(&group)) || media::failed(hr = addTrack(*group, &track)) ||
+      media::failed(hr = addSource(*track, job.source_path, 0, job.job_end - job.job_begin,
+                                   std::pair{job.job_begin, job.job_end}, false)) ||
+      media::failed(hr = renderTimeline(false, false))) {
+    reportFailure(hr);
+    return;
+  }
+  runAudioGraph(steps.extract_to_mp3 == 1);
+}
+
+void join_audio() {
+  JobState& job = jobState();
+  StepState& steps = stepState();
+  const auto& entries = fragmentList().entries();
+  HResult hr = scanAudioFragments(entries);
+  if (media::failed(hr)) {
+    reportFailure(hr);
+    return;
+  }
+  if (!job.has_audio) {
+    audioStreamMissing();
+    return;
+  }
+  steps.join_to_mp3 = 0;
+  if (!runAudioSteps(SmjsAction::smjs_joinaudio))
+    return;
+
+  job.job_begin = 0;
+  double t = 0;
+  job.timeline = media::createTimeline();
+  std::shared_ptr<media::TimelineGroup> group;
+  std::shared_ptr<media::TimelineTrack> track;
+  if (media::failed(hr = addAudioGroup(&group)) || media::failed(hr = addTrack(*group, &track))) {
+    reportFailure(hr);
+    return;
+  }
+  for (size_t i = 0; i < entries.size(); ++i) {
+    if (!job.fragment_has_audio[i])
+      continue;  // no audio: left out, takes no time
+    const double len = entries[i].end - entries[i].begin;
+    hr = addSource(*track, system::utf16ToUtf8(entries[i].path), t, t + len,
+                   std::pair{entries[i].begin, entries[i].end}, false);
+    if (media::failed(hr)) {
+      reportFailure(hr);
+      return;
+    }
+    t += len;
+  }
+  job.job_end = t;
+  if (media::failed(hr = renderTimeline(false, true))) {
+    reportFailure(hr);
+    return;
+  }
+  runAudioGraph(steps.join_to_mp3 == 1);
+}
+
+}  // namespace kvn::writer

@@ -1,0 +1,125 @@
+#include "writer/jobs/logo_track.h"
+
+#include <cstdlib>
+#include <fstream>
+
+#include "platform/media/media_detector.h"
+#include "platform/media/media_guids.h"
+#include "writer/jobs/job_messages.h"
+#include "writer/jobs/job_state.h"
+#include "writer/jobs/step_state.h"
+
+namespace kvn::writer {
+
+using media::HResult;
+
+LogoPlacement placeLogo(int W, int H, int w, int h, int32_t logoX, int32_t logoY) {
+  LogoPlacement p;
+  if (w > W || h > H) {
+    w = W;
+    h = H;
+  } else {
+    p.SrcOffsetX = W / 2 - w / 2;
+    p.SrcOffsetY = H / 2 - h / 2;
+    p.OffsetX = static_cast<int32_t>((W - w) * logoX * 0.001);
+    p.OffsetY = static_cast<int32_t>((H - h) * logoY * 0.001);
+  }
+  p.Width = p.SrcWidth = w;
+  p.Height = p.SrcHeight = h;
+  return p;
+}
+
+namespace {
+
+// w and h of the logo's first video stream; kNoStream when it has none.
+HResult logoSize(const std::string& path, int* w, int* h) {
+  media::MediaDetector detector;
+  HResult hr = detector.setFilename(path);
+  if (media::failed(hr))
+    return hr;
+  long count = 0;
+  if (media::failed(hr = detector.outputStreams(&count)))
+    return hr;
+  for (long i = 0; i < count; ++i) {
+    media::Guid major;
+    if (media::failed(hr = detector.setCurrentStream(i)) ||
+        media::failed(hr = detector.getStreamType(&major)))
+      return hr;
+    if (major != media::ids::kMediaTypeVideo)
+      continue;
+    media::MediaType type;
+    if (media::failed(hr = detector.getStreamMediaType(&type)))
+      return hr;
+    const auto info = type.videoInfo();
+    if (!info)
+      return media::kInvalidMediaType;
+    *w = std::abs(info->bitmap.width);
+    *h = std::abs(info->bitmap.height);
+    return media::kOk;
+  }
+  return media::kNoStream;
+}
+
+HResult buildLogoTrack(media::TimelineGroup& group, const std::string& path, double span,
+                       const LogoPlacement& p) {
+  media::Timeline& timeline = *jobState().timeline;
+  std::shared_ptr<media::TimelineObject> node;
+  HResult hr = timeline.createEmptyNode(media::TimelineNodeType::Track, &node);
+  if (media::failed(hr))
+    return hr;
+  auto track = std::dynamic_pointer_cast<media::TimelineTrack>(node);
+  if (media::failed(hr = group.vTrackInsBefore(track, 0)))
+    return hr;
+  if (media::failed(hr = timeline.createEmptyNode(media::TimelineNodeType::Source, &node)))
+    return hr;
+  auto source = std::dynamic_pointer_cast<media::TimelineSource>(node);
+  if (media::failed(hr = source->setMediaName(path)) ||
+      media::failed(hr = source->setMediaTimes(0, span)) ||
+      media::failed(hr = source->setStartStop(0, span)) ||
+      media::failed(hr = source->setStretchMode(media::StretchMode::Crop)) ||
+      media::failed(hr = track->srcAdd(source)))
+    return hr;
+  if (media::failed(hr = timeline.createEmptyNode(media::TimelineNodeType::Transition, &node)))
+    return hr;
+  if (media::failed(hr = node->setSubObjectGuid(media::ids::kCompositor)) ||
+      media::failed(hr = node->setStartStop(0, span)))
+    return hr;
+  auto setter = media::createPropertySetter();
+  const std::pair<const char*, int32_t> properties[] = {
+      {"Height", p.Height},         {"OffsetX", p.OffsetX},
+      {"OffsetY", p.OffsetY},       {"SrcHeight", p.SrcHeight},
+      {"SrcOffsetX", p.SrcOffsetX}, {"SrcOffsetY", p.SrcOffsetY},
+      {"SrcWidth", p.SrcWidth},     {"Width", p.Width}};
+  for (const auto& [name, value] : properties) {
+    if (media::failed(hr = setter->addProperty(name, value, 0, media::Interpolation::Jump)))
+      return hr;
+  }
+  if (media::failed(hr = node->setPropertySetter(setter)))
+    return hr;
+  return track->transAdd(node);
+}
+
+}  // namespace
+
+void add_logo_track(media::TimelineGroup& videoGroup) {
+  const JobState& job = jobState();
+  if (job.logo_path.empty())
+    return;
+  if (!std::ifstream(job.logo_path, std::ios::binary).is_open())
+    return;  // a missing logo file: no logo, no message
+  int w = 0;
+  int h = 0;
+  HResult hr = logoSize(job.logo_path, &w, &h);
+  if (media::failed(hr)) {
+    reportFailure(hr);
+    return;
+  }
+  const StepState& steps = stepState();
+  const LogoPlacement placement =
+      placeLogo(steps.frame_width, steps.frame_height, w, h, job.logo_x, job.logo_y);
+  hr = buildLogoTrack(videoGroup, job.logo_path, job.job_end - job.job_begin, placement);
+  if (media::failed(hr))
+    reportFailure(hr);
+}
+
+}  // namespace kvn::writer

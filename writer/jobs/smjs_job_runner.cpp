@@ -1,0 +1,87 @@
+#include "writer/jobs/smjs_job_runner.h"
+
+#include "platform/media/filter_graph.h"
+#include "platform/win32ui/message_numbers.h"
+#include "platform/win32ui/window.h"
+#include "writer/jobs/audio_jobs.h"
+#include "writer/jobs/frame_grab.h"
+#include "writer/jobs/job_messages.h"
+#include "writer/jobs/job_state.h"
+#include "writer/jobs/smjs_action.h"
+#include "writer/jobs/step_state.h"
+#include "writer/jobs/video_jobs.h"
+
+namespace kvn::writer {
+
+namespace {
+
+// The folder part of a path: up to, not including, its last separator; nothing without one.
+bool folderOf(const std::string& path, std::string* folder) {
+  const size_t at = path.find_last_of("/\\");
+  if (at == std::string::npos)
+    return false;
+  *folder = path.substr(0, at);
+  return true;
+}
+
+void setJobStateFrom(const SmjsJob& object) {
+  JobState& job = jobState();
+  StepState& steps = stepState();
+  job.logo_path = object.InsertBitmapPath;
+  job.logo_x = object.percentX;
+  job.logo_y = object.percentY;
+  steps.audio_format_row = -1;
+  steps.include_audio = 1;
+  folderOf(object.FilePath, &steps.output_folder);
+  job.job_begin = object.PosBegin;
+  job.job_end = object.PosEnd;
+  job.source_path = object.FilePath;
+  steps.output_path = object.OutFilePath;
+  steps.picker_check_pending = false;
+  // Every job with a picker shares one device enumerator.
+  job.devices = std::make_unique<media::DeviceEnumerator>();
+}
+
+}  // namespace
+
+void SmjsJobRunner::dxRip(const SmjsJob& object) {
+  JobState& job = jobState();
+  job.owner_window = win32ui::FindWindow("ThunderRT6FormDC", "Korvane Wizard");
+  if (!media::createFilterGraph()) {
+    showJobMessage("Please, install DirectX.", "Warning!", win32ui::MB_OK);
+    return;
+  }
+  setJobStateFrom(object);
+  switch (actionFromCode(object.action)) {
+    case SmjsAction::smjs_image:
+      stepState().image_path = object.OutFilePath;
+      extract_image(object.PosEnd);
+      break;
+    case SmjsAction::smjs_audio:
+      extract_audio();
+      break;
+    case SmjsAction::smjs_video:
+      extract_video();
+      break;
+    case SmjsAction::smjs_joinvideo:
+      join_video();
+      break;
+    case SmjsAction::smjs_joinaudio:
+      join_audio();
+      break;
+    case SmjsAction::smjs_mix:
+      mix();
+      break;
+  }
+  if (job.graph)
+    job.graph->stop();
+  job.releaseGraph();
+}
+
+void SmjsJobRunner::Rip(SmjsJob& /*job*/) {}
+
+void installSmjsJobRunner() {
+  setJobRunner(std::make_unique<SmjsJobRunner>());
+}
+
+}  // namespace kvn::writer

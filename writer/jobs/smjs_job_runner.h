@@ -1,0 +1,21 @@
+#pragma once
+// SmjsJobRunner: the editing jobs behind the object's dxRip. Each call looks up the wizard
+// window (class "ThunderRT6FormDC", caption "Korvane Wizard") as the owner of the job's dialogs
+// and message boxes, checks that a filter graph can be made, copies the object's properties into
+// the job state and runs the job its action code names (every unknown code runs the mix). It
+// returns when the job's last dialog has closed. Rip (the older file engine) is not offered by
+// this runner and returns at once.
+#include "writer/server/job_runner.h"
+
+namespace kvn::writer {
+
+class SmjsJobRunner : public JobRunner {
+ public:
+  void dxRip(const SmjsJob& job) override;
+  void Rip(SmjsJob& job) override;
+};
+
+// Installs an SmjsJobRunner as the server's job runner.
+void installSmjsJobRunner();
+
+}  // namespace kvn::writer

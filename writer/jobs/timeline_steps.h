@@ -1,0 +1,48 @@
+#pragma once
+// The building steps the audio and video jobs share: the groups, tracks and sources of a
+// timeline, the render engine that turns it into a graph, the AVI and WAV back ends behind the
+// groups' pins, and the run of the built graph under the progress dialog. Each answers the code
+// of the first failing call (the job reports it); the objects go to the job state.
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/media/timeline.h"
+
+namespace kvn::writer {
+
+// A: a video group of `frame_width` x `frame_height` ARGB32 at `frame_rate`, added to the
+// job's timeline.
+media::HResult addVideoGroup(std::shared_ptr<media::TimelineGroup>* group);
+// B: the audio group: the audio compressor of the chosen row with its format, then the PCM
+// group format, added to the job's timeline.
+media::HResult addAudioGroup(std::shared_ptr<media::TimelineGroup>* group);
+// A group without a type yet, added to the timeline (the fast mode's groups).
+media::HResult addUntypedGroup(std::shared_ptr<media::TimelineGroup>* group);
+// C: a track inserted at priority 0 of the group.
+media::HResult addTrack(media::TimelineGroup& group, std::shared_ptr<media::TimelineTrack>* track);
+// D: a source of `path` on [start, stop) of the timeline, showing the media times when given.
+media::HResult addSource(media::TimelineTrack& track, const std::string& path, double start,
+                         double stop, std::optional<std::pair<double, double>> mediaTimes,
+                         bool stretch);
+// E: the render engine (smart or not) for the job's timeline, its front end and filter graph.
+media::HResult renderTimeline(bool smart, bool dynamicSources);
+// F: multiplexer, compressors and file writer behind group 0 (and group 1 when `withAudio`).
+media::HResult buildAviBackEnd(bool withAudio, bool useVideoCompressor, const std::string& file);
+// The WAV writer back end behind group 0, with the WFEX and NSAMP values written.
+media::HResult build_audio_back_end(int pcmRate);
+// The multiplexer's interleaving for an AVI with audio.
+media::HResult setMuxInterleaving(bool full);
+// G: the codec's own configuration dialog when its row has one; a failure ends the job.
+media::HResult configureVideoCodec();
+// H: runs the job's graph under the progress dialog; answers `completed`.
+bool runBuiltGraph(const std::string& title, const std::string& destination, bool autoClose,
+                   int64_t positionBase);
+
+// The sample count that NSAMP holds for a span at a rate.
+uint32_t sampleCountFor(double begin, double end, int rate);
+// Writes WFEX (the wave format record and its extra bytes) and NSAMP under the WAV writer's
+// registered class key; failures (a key that does not exist) are ignored.
+void writeWavWriterValues(const std::vector<uint8_t>& waveFormat, uint32_t samples);
+
+}  // namespace kvn::writer

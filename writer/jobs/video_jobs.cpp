@@ -1,0 +1,408 @@
+#include "writer/jobs/video_jobs.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/media/media_detector.h"
+#include "platform/media/media_guids.h"
+#include "platform/system/files.h"
+#include "platform/system/text.h"
+#include "platform/win32ui/message_numbers.h"
+#include "writer/jobs/audio_jobs.h"
+#include "writer/jobs/codec_routines.h"
+#include "writer/jobs/graph_routines.h"
+#include "writer/jobs/job_dialogs.h"
+#include "writer/jobs/job_messages.h"
+#include "writer/jobs/job_state.h"
+#include "writer/jobs/logo_track.h"
+#include "writer/jobs/source_scan.h"
+#include "writer/jobs/step_state.h"
+#include "writer/jobs/timeline_steps.h"
+#include "writer/server/fragment_list.h"
+
+namespace kvn::writer {
+
+using media::HResult;
+
+namespace {
+
+constexpr const char* kProcessingTitle = "Korvane Wizard - Media Processing";
+constexpr const char* kPhaseOneTitle = "Korvane Wizard - Media Processing PHASE 1 of 2";
+constexpr const char* kPhaseTwoTitle = "Korvane Wizard - Media Processing PHASE 2 of 2";
+
+void streamMissing(const char* text) {
+  showJobMessage(text, "Warning", win32ui::MB_OK | win32ui::MB_ICONWARNING);
+}
+
+void videoStartValues() {
+  StepState& steps = stepState();
+  steps.video_codec_row = -1;
+  steps.audio_codec_row = -1;
+  steps.video_quality = 100;
+  steps.key_frame_interval = 60;
+}
+
+bool runVideoSteps(SmjsAction action) {
+  JobDialogs* dialogs = jobDialogs();
+  return dialogs && dialogs->runSteps(action, stepState(), jobState().owner_window);
+}
+
+// The source's own video type, as the media detector reports it.
+HResult firstVideoType(const std::string& path, media::MediaType* type, double* length) {
+  media::MediaDetector detector;
+  HResult hr = detector.setFilename(path);
+  if (media::failed(hr))
+    return hr;
+  long count = 0;
+  if (media::failed(hr = detector.outputStreams(&count)))
+    return hr;
+  for (long i = 0; i < count; ++i) {
+    media::Guid major;
+    if (media::failed(hr = detector.setCurrentStream(i)) ||
+        media::failed(hr = detector.getStreamType(&major)))
+      return hr;
+    if (major != media::ids::kMediaTypeVideo)
+      continue;
+    if (media::failed(hr = detector.getStreamMediaType(type)))
+      return hr;
+    return length ? detector.getStreamLength(length) : media::kOk;
+  }
+  return media::kNoStream;
+}
+
+HResult setCopyType(media::TimelineGroup& group, const media::MediaType& type) {
+  HResult hr = group.setMediaType(type);
+  if (media::failed(hr))
+    return hr;
+  return group.setSmartRecompressFormat({0, type});
+}
+
+// The video compressor of the chosen row with its settings.
+void prepareVideoCompressor() {
+  create_video_compressor();
+  apply_video_settings();
+}
+
+}  // namespace
+
+int probe_container(const std::string& path) {
+  std::shared_ptr<media::Filter> source;
+  HResult hr = media::createFilter(media::ids::kAsyncFileSource, &source);
+  auto* loader = source ? source->control<media::FileSourceControl>() : nullptr;
+  if (media::succeeded(hr) && !loader)
+    hr = media::kNoInterface;
+  if (media::succeeded(hr))
+    hr = loader->load(path);
+  std::shared_ptr<media::Pin> pin;
+  if (media::succeeded(hr) && !(pin = find_pin(*source, media::PinDirection::Output)))
+    hr = media::kNotFound;
+  if (media::failed(hr)) {
+    reportFailure(hr);
+    return 0;
+  }
+  const media::Guid codes[] = {media::ids::kSubtypeAiff,       media::ids::kSubtypeAsf,
+                               media::ids::kSubtypeAvi,        media::ids::kSubtypeAu,
+                               media::ids::kSubtypeDssAudio,   media::ids::kSubtypeDssVideo,
+                               media::ids::kSubtypeMpeg1Audio, media::ids::kSubtypeMpeg1System,
+                               media::ids::kSubtypeMpeg1Video, media::ids::kSubtypeMpeg1VideoCd,
+                               media::ids::kSubtypeWave};
+  for (const auto& type : pin->mediaTypes()) {
+    if (type.majorType != media::ids::kMediaTypeStream)
+      continue;
+    for (int i = 0; i < 11; ++i) {
+      if (type.subtype == codes[i])
+        return i + 1;
+    }
+  }
+  return 0;
+}
+
+void extract_video() {
+  JobState& job = jobState();
+  StepState& steps = stepState();
+  HResult hr = scanVideoSource(job.source_path);
+  if (media::failed(hr)) {
+    reportFailure(hr);
+    return;
+  }
+  if (!job.has_video) {
+    streamMissing("Video stream was not found!");
+    return;
+  }
+  videoStartValues();
+  steps.fast_allowed = steps.fast_mode = probe_container(job.source_path) == 3 ? 1 : 0;
+  steps.include_audio = job.has_audio ? 1 : 0;
+  if (!runVideoSteps(SmjsAction::smjs_video))
+    return;
+
+  const bool fast = steps.fast_mode == 1;
+  const bool withAudio = steps.include_audio == 1 && job.has_audio;
+  const bool twoPhases = fast && withAudio;
+  const double len = job.job_end - job.job_begin;
+  auto fail = [](HResult code) { reportFailure(code); };
+
+  job.timeline = media::createTimeline();
+  std::shared_ptr<media::TimelineGroup> video;
+  std::shared_ptr<media::TimelineTrack> track;
+  hr = fast ? addUntypedGroup(&video) : addVideoGroup(&video);
+  if (media::failed(hr))
+    return fail(hr);
+  if (!fast)
+    add_logo_track(*video);
+  if (media::failed(hr = addTrack(*video, &track)))
+    return fail(hr);
+  if (fast) {
+    hr = addSource(*track, job.source_path, 0, job.stream_length, std::nullopt, false);
+  } else {
+    hr = addSource(*track, job.source_path, 0, len, std::pair{job.job_begin, job.job_end}, true);
+  }
+  if (media::failed(hr))
+    return fail(hr);
+  if (fast) {
+    media::MediaType type;
+    if (media::failed(hr = firstVideoType(job.source_path, &type, nullptr)) ||
+        media::failed(hr = setCopyType(*video, type)))
+      return fail(hr);
+  } else {
+    prepareVideoCompressor();
+    if (withAudio) {
+      std::shared_ptr<media::TimelineGroup> audio;
+      std::shared_ptr<media::TimelineTrack> audioTrack;
+      if (media::failed(hr = addAudioGroup(&audio)) ||
+          media::failed(hr = addTrack(*audio, &audioTrack)) ||
+          media::failed(hr = addSource(*audioTrack, job.source_path, 0, len,
+                                       std::pair{job.job_begin, job.job_end}, false)))
+        return fail(hr);
+    }
+  }
+  if (media::failed(hr = renderTimeline(fast, false)))
+    return fail(hr);
+  bypass_filter_class(*job.graph, true);
+
+  std::string file = steps.output_path;
+  if (twoPhases) {
+    job.temp_path = system::temporaryFolder() + "/kwavitmp.avi";
+    std::error_code error;
+    std::filesystem::remove(job.temp_path, error);
+    file = job.temp_path;
+  }
+  if (media::failed(hr = buildAviBackEnd(!fast && withAudio, !fast, file)))
+    return fail(hr);
+  remove_unconnected_filters(*job.graph);
+  if (!fast && withAudio && media::failed(hr = setMuxInterleaving(false)))
+    return fail(hr);
+  if (!fast && media::failed(hr = configureVideoCodec()))
+    return fail(hr);
+
+  const int64_t positionBase = fast ? static_cast<int64_t>(job.job_begin * 10'000'000) : 0;
+  const bool completed = runBuiltGraph(twoPhases ? kPhaseOneTitle : kProcessingTitle,
+                                       steps.output_base, twoPhases, positionBase);
+  if (twoPhases && completed) {
+    if (job.range_position)
+      job.range_position->getStopTime(&job.job_end);
+    run_phase_two();
+  }
+}
+
+void run_phase_two() {
+  JobState& job = jobState();
+  StepState& steps = stepState();
+  auto fail = [](HResult code) { reportFailure(code); };
+  if (job.render_engine)
+    job.render_engine->scrapIt();
+  job.releaseGraph();
+
+  media::MediaType tempType;
+  double lv = 0;
+  HResult hr = firstVideoType(job.temp_path, &tempType, &lv);
+  if (media::failed(hr))
+    return fail(hr);
+  job.job_begin = job.job_end - lv;
+
+  job.timeline = media::createTimeline();
+  std::shared_ptr<media::TimelineGroup> video, audio;
+  std::shared_ptr<media::TimelineTrack> track, audioTrack;
+  if (media::failed(hr = addUntypedGroup(&video)) || media::failed(hr = addTrack(*video, &track)) ||
+      media::failed(hr = addSource(*track, job.temp_path, 0, lv, std::nullopt, false)) ||
+      media::failed(hr = setCopyType(*video, tempType)))
+    return fail(hr);
+  if (media::failed(hr = addAudioGroup(&audio)) ||
+      media::failed(hr = addTrack(*audio, &audioTrack)) ||
+      media::failed(hr = addSource(*audioTrack, job.source_path, 0, lv,
+                                   std::pair{job.job_begin, job.job_end}, false)))
+    return fail(hr);
+  if (media::failed(hr = renderTimeline(true, false)))
+    return fail(hr);
+  bypass_filter_class(*job.graph, false);
+  if (media::failed(hr = buildAviBackEnd(true, false, steps.output_path)))
+    return fail(hr);
+  remove_unconnected_filters(*job.graph);
+  if (media::failed(hr = setMuxInterleaving(true)))
+    return fail(hr);
+  runBuiltGraph(kPhaseTwoTitle, steps.output_base, false, 0);
+}
+
+void join_video() {
+  JobState& job = jobState();
+  StepState& steps = stepState();
+  const auto& entries = fragmentList().entries();
+  auto fail = [](HResult code) { reportFailure(code); };
+  HResult hr = scanFragments(entries, false);
+  if (media::failed(hr))
+    return fail(hr);
+  if (!job.has_video) {
+    streamMissing("Video stream was not found!");
+    return;
+  }
+  videoStartValues();
+  steps.join_with_audio = 1;
+  if (!runVideoSteps(SmjsAction::smjs_joinvideo))
+    return;
+  const bool withAudio = steps.join_with_audio == 1 && job.has_audio;
+
+  job.timeline = media::createTimeline();
+  std::shared_ptr<media::TimelineGroup> video;
+  std::shared_ptr<media::TimelineTrack> track;
+  if (media::failed(hr = addVideoGroup(&video)))
+    return fail(hr);
+  job.job_begin = 0;
+  job.job_end = 0;
+  for (const auto& entry : entries)
+    job.job_end += entry.end - entry.begin;
+  add_logo_track(*video);
+  if (media::failed(hr = addTrack(*video, &track)))
+    return fail(hr);
+  // Entries with neither stream are skipped; every other entry takes its length on both tracks.
+  double t = 0;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    if (!job.fragment_has_video[i] && !job.fragment_has_audio[i])
+      continue;
+    const double len = entries[i].end - entries[i].begin;
+    if (job.fragment_has_video[i] &&
+        media::failed(hr = addSource(*track, system::utf16ToUtf8(entries[i].path), t, t + len,
+                                     std::pair{entries[i].begin, entries[i].end}, true)))
+      return fail(hr);
+    t += len;
+  }
+  job.job_end = t;
+  prepareVideoCompressor();
+  if (withAudio) {
+    std::shared_ptr<media::TimelineGroup> audio;
+    std::shared_ptr<media::TimelineTrack> audioTrack;
+    if (media::failed(hr = addAudioGroup(&audio)) ||
+        media::failed(hr = addTrack(*audio, &audioTrack)))
+      return fail(hr);
+    t = 0;
+    for (size_t i = 0; i < entries.size(); ++i) {
+      if (!job.fragment_has_video[i] && !job.fragment_has_audio[i])
+        continue;
+      const double len = entries[i].end - entries[i].begin;
+      if (job.fragment_has_audio[i] &&
+          media::failed(hr =
+                            addSource(*audioTrack, system::utf16ToUtf8(entries[i].path), t, t + len,
+                                      std::pair{entries[i].begin, entries[i].end}, false)))
+        return fail(hr);
+      t += len;
+    }
+  }
+  if (media::failed(hr = renderTimeline(false, true)) ||
+      media::failed(hr = buildAviBackEnd(withAudio, true, steps.output_path)))
+    return fail(hr);
+  if (withAudio && media::failed(hr = setMuxInterleaving(false)))
+    return fail(hr);
+  if (media::failed(hr = configureVideoCodec()))
+    return fail(hr);
+  runBuiltGraph(kProcessingTitle, steps.output_base, false, 0);
+}
+
+void mix() {
+  JobState& job = jobState();
+  StepState& steps = stepState();
+  const auto& entries = fragmentList().entries();
+  auto fail = [](HResult code) { reportFailure(code); };
+  HResult hr = scanFragments(entries, true);
+  if (media::failed(hr))
+    return fail(hr);
+  if (!job.has_audio) {
+    streamMissing("Audio stream was not found!");
+    return;
+  }
+  videoStartValues();
+  steps.mix_with_video = job.has_video ? 1 : 0;
+  steps.mix_to_mp3 = 0;
+  if (!runVideoSteps(SmjsAction::smjs_mix))
+    return;
+  const bool withVideo = steps.mix_with_video == 1 && job.has_video;
+
+  job.job_begin = 0;
+  job.job_end = 0;
+  for (const auto& entry : entries)
+    job.job_end = std::max(job.job_end, entry.end - entry.begin);
+
+  job.timeline = media::createTimeline();
+  if (withVideo) {
+    std::shared_ptr<media::TimelineGroup> video;
+    std::shared_ptr<media::TimelineTrack> track;
+    if (media::failed(hr = addVideoGroup(&video)))
+      return fail(hr);
+    add_logo_track(*video);
+    if (media::failed(hr = addTrack(*video, &track)))
+      return fail(hr);
+    for (size_t i = 0; i < entries.size(); ++i) {
+      if (!job.fragment_has_video[i])
+        continue;
+      const double len = entries[i].end - entries[i].begin;
+      if (media::failed(hr = addSource(*track, system::utf16ToUtf8(entries[i].path), 0, len,
+                                       std::pair{entries[i].begin, entries[i].end}, true)))
+        return fail(hr);
+      break;
+    }
+    prepareVideoCompressor();
+  }
+  std::shared_ptr<media::TimelineGroup> audio;
+  if (media::failed(hr = addAudioGroup(&audio)))
+    return fail(hr);
+  for (size_t i = 0; i < entries.size(); ++i) {
+    if (!job.fragment_has_audio[i])
+      continue;
+    std::shared_ptr<media::TimelineTrack> track;
+    const double len = entries[i].end - entries[i].begin;
+    if (media::failed(hr = addTrack(*audio, &track)) ||
+        media::failed(hr = addSource(*track, system::utf16ToUtf8(entries[i].path), 0, len,
+                                     std::pair{entries[i].begin, entries[i].end}, false)))
+      return fail(hr);
+  }
+  if (media::failed(hr = renderTimeline(false, true)))
+    return fail(hr);
+
+  if (withVideo) {
+    if (media::failed(hr = buildAviBackEnd(true, true, steps.output_path)) ||
+        media::failed(hr = setMuxInterleaving(false)) || media::failed(hr = configureVideoCodec()))
+      return fail(hr);
+    runBuiltGraph(kProcessingTitle, steps.output_base, false, 0);
+    return;
+  }
+  // Audio only. A mix whose step dialog chose video while no fragment has any writes WAV under
+  // the name the dialog made; its ".avi" ending is dropped so the file is named for what it is.
+  if (steps.mix_with_video == 1) {
+    const std::string avi = ".avi";
+    if (steps.output_base.size() > avi.size() &&
+        steps.output_base.compare(steps.output_base.size() - avi.size(), avi.size(), avi) == 0)
+      steps.output_base.resize(steps.output_base.size() - avi.size());
+    steps.output_path = steps.output_base + ".wav";
+  }
+  int channels = 2;
+  int rate = 44100;
+  pcmGroupChannelsAndRate(&channels, &rate);
+  if (media::failed(hr = build_audio_back_end(rate)))
+    return fail(hr);
+  const bool toMp3 = steps.mix_to_mp3 == 1;
+  const std::string renameBase = steps.output_base;
+  steps.output_base += toMp3 ? ".mp3" : ".wav";
+  runBuiltGraph(kProcessingTitle, steps.output_base, false, 0);
+  if (toMp3)
+    renameToMp3(renameBase);
+}
+
+}  // namespace kvn::writer
