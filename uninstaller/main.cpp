@@ -1,25 +1,12 @@
 // The uninstaller: picks its process stage by the argument count (uninstaller/app/stages.h).
 #include <QApplication>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "platform/system/error_codes.h"
 #include "platform/system/files.h"
 #include "uninstaller/app/stages.h"
 #include "uninstaller/remove/window_progress_target.h"
-#include "uninstaller/thread/app_exception.h"
-
-namespace {
-
-// Stage 2's user interface: the window class, the main window and its first command. Until
-// the main window is part of the program, stage 2 ends through its error report.
-std::unique_ptr<kvn::uninstaller::StageTwoInterface> BuildInterface() {
-  throw kvn::uninstaller::WinException(static_cast<std::int32_t>(kvn::system::kErrorNotSupported),
-                                       "Can't create application window");
-}
-
-}  // namespace
+#include "uninstaller/ui/stage_two_interface.h"
 
 int main(int argc, char** argv) {
   using namespace kvn::uninstaller;
@@ -33,5 +20,5 @@ int main(int argc, char** argv) {
   if (stage == Stage::First) {
     return RunFirstStage(kvn::system::programFile().string());
   }
-  return RunSecondStage(arguments, &BuildInterface);
+  return RunSecondStage(arguments, [] { return BuildStageTwoInterface(); });
 }
