@@ -1,0 +1,134 @@
+// The editing road through the player's own control window and video window: marks made with
+// the control window's Begin and End, the wizard object served in this process as "KVN.CWizard",
+// and the job run by the real writer program.
+#include <signal.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <sstream>
+#include <thread>
+
+#include "platform/com/activation.h"
+#include "platform/forms/automation.h"
+#include "platform/mediaplayer/fake_backend.h"
+#include "platform/system/process.h"
+#include "player/shell/form1.h"
+#include "player/shell/form4.h"
+#include "player/wizard/cwizard.h"
+#include "player/wizard/wizard_window_host.h"
+#include "tests/support/fixture_clips.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/test_environment.h"
+
+#include <gtest/gtest.h>
+
+namespace kvn::player {
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+bool processGone(long pid) {
+  for (int i = 0; i < 3000; ++i) {
+    if (kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) {
+      return true;
+    }
+    std::this_thread::sleep_for(10ms);
+  }
+  return false;
+}
+
+TEST(ControlWindowRoadTest, MarkInTheControlWindowThenVideoFragmentThroughTheWriter) {
+  const fs::path writer = kvn::test::programFolder() / "strandmill";
+  ASSERT_TRUE(fs::exists(writer));
+  system::Process reg;
+  ASSERT_EQ(system::startProcess(std::vector<std::string>{writer.string(), "/RegServer"},
+                                 system::StartOptions{}, reg),
+            0u);
+  ASSERT_EQ(reg.wait(60s), 0u);
+
+  kvn::test::TempDir folder("kvn-road");
+  const fs::path clip = folder / "clip.avi";
+  kvn::test::ClipSpec spec;
+  spec.seconds = 3.0;
+  spec.width = 160;
+  spec.height = 120;
+  ASSERT_TRUE(kvn::test::makeClip(clip, spec));
+  const fs::path log = folder / "calls.log";
+  setenv("STRANDMILL_CALL_LOG", log.c_str(), 1);
+
+  auto backend = std::make_unique<mediaplayer::FakeBackend>();
+  mediaplayer::FakeBackend* clock = backend.get();
+  mediaplayer::MediumInfo info;
+  info.duration = 3.0;
+  info.width = 160;
+  info.height = 120;
+  clock->addMedium(clip.string(), info);
+
+  WizardWindowHost host(folder / "options.cfg");
+  const auto wizardClass = serveWizardClass(host, folder / "korvane");
+  {
+    Form1 form1(std::move(backend));
+    Form4Setup setup;
+    setup.programFolder = folder.path();
+    setup.commandLine = clip.string();
+    setup.createWizard = [] {
+      com::DispatchPtr wizard;
+      com::createObject("KVN.CWizard", &wizard);
+      return wizard;
+    };
+    setup.unloadWizardWindow = [&host] { host.unload(); };
+    Form4 form4(form1, setup);
+    form1.setControlWindow(&form4);
+    ASSERT_TRUE(form4.load());
+    form1.Show();
+    form4.Show();
+    ASSERT_NE(form4.editingRoad(), nullptr);
+
+    form1.MediaPlayer1().Play();
+    clock->advance(1.0);
+    form4.Command1_Click();  // "Begin" at 00:00:01
+    clock->advance(1.0);
+    form4.Command2_Click();  // "End" at 00:00:02
+    EXPECT_EQ(
+        form4.markBox(1).Text() + ":" + form4.markBox(2).Text() + ":" + form4.markBox(3).Text(),
+        "00:00:01");
+    EXPECT_EQ(form4.markBox(6).Text(), "02");
+    ASSERT_EQ(form4.editingRoad()->fragment_count(), 1);
+    Form3* wizardWindow = host.window();
+    ASSERT_NE(wizardWindow, nullptr);
+    EXPECT_TRUE(wizardWindow->Visible());
+    ASSERT_EQ(wizardWindow->List1.ListCount(), 1);
+    EXPECT_EQ(wizardWindow->List1.List(0), "clip.avi");  // the file title
+    EXPECT_EQ(wizardWindow->List2.List(0), "00:00:01 - 00:00:02");
+
+    forms::automation::click(wizardWindow->Command1);  // "Video fragment"
+    form4.Timer1_Timer();
+
+    std::vector<std::string> received;
+    std::istringstream lines(kvn::test::readFile(log));
+    for (std::string line; std::getline(lines, line);) {
+      for (const char* p : {"put action", "put FilePath", "put PosBegin", "put PosEnd", "call"}) {
+        if (line.rfind(p, 0) == 0) {
+          received.push_back(line);
+        }
+      }
+    }
+    EXPECT_EQ(received, (std::vector<std::string>{"put action 3", "put FilePath " + clip.string(),
+                                                  "put PosBegin 1", "put PosEnd 2", "call dxRip",
+                                                  "call GetID"}));
+    const long pid = form4.editingRoad()->dispatcher().writer_pid();
+    ASSERT_GT(pid, 0);
+    EXPECT_TRUE(processGone(pid)) << "ended by the id GetID gave";
+    EXPECT_TRUE(form4.Visible());
+    EXPECT_TRUE(form1.Visible());
+    EXPECT_TRUE(host.window() && host.window()->Visible());
+    form4.Unload();
+  }
+  unsetenv("STRANDMILL_CALL_LOG");
+}
+
+}  // namespace
+}  // namespace kvn::player
