@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/com/activation.h"
+#include "platform/forms/message_box.h"
 #include "platform/system/files.h"
 #include "player/shell/form1.h"
 #include "player/shell/form4.h"
@@ -82,8 +83,15 @@ int main(int argc, char** argv) {
     }
     running = true;
   };
+  kvn::player::StartOutcome outcome;
   {
     kvn::player::MainApp start(commandLine, folder, hooks);  // Main: created and released at once
+    outcome = start.outcome();
+  }
+  if (outcome == kvn::player::StartOutcome::marker_unwritable) {
+    kvn::forms::MsgBox(
+        "Korvane cannot write its start-up file in its program folder:\n" + folder.string(),
+        kvn::forms::vbExclamation, "Korvane");
   }
   return running ? app.exec() : 0;
 }
