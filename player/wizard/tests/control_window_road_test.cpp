@@ -17,6 +17,7 @@
 #include "player/shell/form1.h"
 #include "player/shell/form4.h"
 #include "player/wizard/cwizard.h"
+#include "player/wizard/tests/writer_log.h"
 #include "player/wizard/wizard_window_host.h"
 #include "tests/support/fixture_clips.h"
 #include "tests/support/temp_dir.h"
@@ -29,16 +30,6 @@ namespace {
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
-
-bool processGone(long pid) {
-  for (int i = 0; i < 3000; ++i) {
-    if (kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) {
-      return true;
-    }
-    std::this_thread::sleep_for(10ms);
-  }
-  return false;
-}
 
 TEST(ControlWindowRoadTest, MarkInTheControlWindowThenVideoFragmentThroughTheWriter) {
   const fs::path writer = kvn::test::programFolder() / "strandmill";
@@ -107,21 +98,14 @@ TEST(ControlWindowRoadTest, MarkInTheControlWindowThenVideoFragmentThroughTheWri
     forms::automation::click(wizardWindow->Command1);  // "Video fragment"
     form4.Timer1_Timer();
 
-    std::vector<std::string> received;
-    std::istringstream lines(kvn::test::readFile(log));
-    for (std::string line; std::getline(lines, line);) {
-      for (const char* p : {"put action", "put FilePath", "put PosBegin", "put PosEnd", "call"}) {
-        if (line.rfind(p, 0) == 0) {
-          received.push_back(line);
-        }
-      }
-    }
-    EXPECT_EQ(received, (std::vector<std::string>{"put action 3", "put FilePath " + clip.string(),
-                                                  "put PosBegin 1", "put PosEnd 2", "call dxRip",
-                                                  "call GetID"}));
+    EXPECT_EQ(
+        test::writerCalls(log,
+                          {"put action", "put FilePath", "put PosBegin", "put PosEnd", "call"}),
+        (std::vector<std::string>{"put action 3", "put FilePath " + clip.string(), "put PosBegin 1",
+                                  "put PosEnd 2", "call dxRip", "call GetID"}));
     const long pid = form4.editingRoad()->dispatcher().writer_pid();
     ASSERT_GT(pid, 0);
-    EXPECT_TRUE(processGone(pid)) << "ended by the id GetID gave";
+    EXPECT_TRUE(test::processGone(pid)) << "ended by the id GetID gave";
     EXPECT_TRUE(form4.Visible());
     EXPECT_TRUE(form1.Visible());
     EXPECT_TRUE(host.window() && host.window()->Visible());

@@ -16,6 +16,7 @@
 #include "player/wizard/editing_road.h"
 #include "player/wizard/tests/fake_control_window.h"
 #include "player/wizard/tests/wizard_fixture.h"
+#include "player/wizard/tests/writer_log.h"
 #include "tests/support/fixture_clips.h"
 #include "tests/support/test_environment.h"
 
@@ -52,16 +53,6 @@ std::vector<int> childrenRunning(const fs::path& program) {
     }
   }
   return result;
-}
-
-bool processGone(int pid) {
-  for (int i = 0; i < 3000; ++i) {
-    if (kill(pid, 0) != 0 && errno == ESRCH) {
-      return true;
-    }
-    std::this_thread::sleep_for(10ms);
-  }
-  return false;
 }
 
 // The wizard object as the control window sees it, with a hook on one member.
@@ -128,20 +119,8 @@ class EndToEndTest : public test::WizardFixture {
     road->marking().Command2_Click();
   }
 
-  // The writer's log lines that start with one of `prefixes`, in order.
   std::vector<std::string> received(const std::vector<std::string>& prefixes) {
-    std::vector<std::string> result;
-    std::istringstream lines(kvn::test::readFile(log));
-    std::string line;
-    while (std::getline(lines, line)) {
-      for (const std::string& p : prefixes) {
-        if (line.rfind(p, 0) == 0) {
-          result.push_back(line);
-          break;
-        }
-      }
-    }
-    return result;
+    return test::writerCalls(log, prefixes);
   }
 
   fs::path log;
@@ -163,7 +142,7 @@ TEST_F(EndToEndTest, VideoFragmentRunsOneWriterProcessAndEndsIt) {
   const long pid = road->dispatcher().writer_pid();
   ASSERT_GT(pid, 0) << (window.warnings.empty() ? "" : window.warnings[0]);
   EXPECT_NE(pid, getpid());
-  EXPECT_TRUE(processGone(static_cast<int>(pid))) << "terminated by the id GetID gave";
+  EXPECT_TRUE(test::processGone(pid)) << "terminated by the id GetID gave";
   EXPECT_EQ(window.log,
             (std::vector<std::string>{"hide Form4", "hide Form1", "show Form4", "show Form1"}));
   EXPECT_TRUE(form().Visible());
@@ -182,7 +161,7 @@ TEST_F(EndToEndTest, JoinWithThreeRowsPushesThreeFragmentsInListOrder) {
             (std::vector<std::string>{"put action 4", "put PosBegin 0", "call dxPushFile",
                                       "put PosBegin 1", "call dxPushFile", "put PosBegin 2",
                                       "call dxPushFile", "call dxRip", "call GetID"}));
-  EXPECT_TRUE(processGone(static_cast<int>(road->dispatcher().writer_pid())));
+  EXPECT_TRUE(test::processGone(road->dispatcher().writer_pid()));
 }
 
 TEST_F(EndToEndTest, AWriterKilledDuringTheJobBringsThePlayerBack) {
@@ -191,7 +170,7 @@ TEST_F(EndToEndTest, AWriterKilledDuringTheJobBringsThePlayerBack) {
   makeRoad(std::make_shared<HookedWizard>(object, interfaces::cwizard::Get_InsertX, [&] {
     for (int pid : childrenRunning(kWriterProgram)) {
       kill(pid, SIGKILL);
-      processGone(pid);
+      test::processGone(pid);
       ++killed;
     }
   }));
