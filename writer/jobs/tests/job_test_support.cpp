@@ -1,0 +1,107 @@
+#include "writer/jobs/tests/job_test_support.h"
+
+#include "platform/media/controls.h"
+#include "platform/media/device_enumerator.h"
+#include "platform/win32ui/automation.h"
+#include "platform/win32ui/message_numbers.h"
+#include "writer/jobs/smjs_job_runner.h"
+
+namespace kvn::writer::test {
+
+bool ScriptedJobDialogs::runSteps(SmjsAction action, StepState& state, win32ui::HWND) {
+  stepsShown.push_back(action);
+  return steps ? steps(action, state) : true;
+}
+
+bool ScriptedJobDialogs::runProgress(const ProgressRun& run) {
+  progressShown.push_back(run);
+  if (!letGraphEnd || !run.graph)
+    return false;
+  run.graph->removeClock();
+  if (run.graph->run() != media::kOk)
+    return false;
+  long code = 0;
+  const bool ended = run.graph->waitForCompletion(120'000, &code) == media::kOk;
+  run.graph->stop();
+  return ended;
+}
+
+ScriptedJobDialogs& installScriptedDialogs() {
+  auto dialogs = std::make_unique<ScriptedJobDialogs>();
+  ScriptedJobDialogs& ref = *dialogs;
+  setJobDialogs(std::move(dialogs));
+  for (int i = 0; i < 8; ++i)
+    win32ui::automation::AnswerMessageBox(win32ui::IDOK);
+  return ref;
+}
+
+int codecRow(const media::Guid& category, const std::string& part) {
+  media::DeviceEnumerator devices;
+  std::unique_ptr<media::ClassEnumerator> list;
+  if (devices.createClassEnumerator(category, &list) != media::kOk)
+    return -1;
+  std::unique_ptr<media::Moniker> moniker;
+  for (int row = 1; list->next(&moniker) == media::kOk; ++row) {
+    if (moniker->friendlyName().find(part) != std::string::npos)
+      return row;
+  }
+  return -1;
+}
+
+int audioFormatRow(int row, int rate, int channels) {
+  media::DeviceEnumerator devices;
+  std::unique_ptr<media::ClassEnumerator> list;
+  std::unique_ptr<media::Moniker> moniker;
+  std::shared_ptr<media::Filter> filter;
+  if (devices.createClassEnumerator(media::Guid::fromText("{33D9A761-90C8-11D0-BD43-00A0C911CE86}"),
+                                    &list) != media::kOk ||
+      list->skip(row - 1) != media::kOk || list->next(&moniker) != media::kOk ||
+      moniker->bindToFilter(&filter) != media::kOk)
+    return -1;
+  for (auto& pin : filter->pins()) {
+    auto* config = pin->control<media::StreamConfigControl>();
+    if (!config)
+      continue;
+    int count = 0;
+    config->numberOfCapabilities(&count);
+    for (int i = 0; i < count; ++i) {
+      media::MediaType type;
+      config->streamCaps(i, &type);
+      const auto wave = type.waveFormat();
+      if (wave && static_cast<int>(wave->samplesPerSec) == rate && wave->channels == channels)
+        return i;
+    }
+  }
+  return -1;
+}
+
+void acceptWithName(SmjsAction action, StepState& state, const std::string& folder,
+                    const std::string& name) {
+  state.output_folder = folder;
+  state.output_name = name;
+  applyAcceptedOutputNames(action, state);
+  state.accepted = true;
+}
+
+SmjsJob makeJob(int action, const std::string& path, int begin, int end) {
+  SmjsJob job;
+  job.action = action;
+  job.FilePath = path;
+  job.PosBegin = begin;
+  job.PosEnd = end;
+  return job;
+}
+
+void runDxRip(const SmjsJob& job) {
+  SmjsJobRunner runner;
+  runner.dxRip(job);
+}
+
+std::vector<std::string> messageBoxes() {
+  std::vector<std::string> rows;
+  for (const auto& box : win32ui::automation::MessageBoxesShown())
+    rows.push_back(box.caption + "|" + box.text);
+  return rows;
+}
+
+}  // namespace kvn::writer::test

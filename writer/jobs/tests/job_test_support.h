@@ -1,0 +1,50 @@
+#pragma once
+// Helpers of the job tests: dialogs answered by the test (the step sequence fills the step state
+// as the user's choices would; the progress dialog runs the graph to its end), the rows of the
+// compressors by name, and the object's properties for a job.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/media/guid.h"
+#include "writer/jobs/job_dialogs.h"
+#include "writer/server/job_runner.h"
+
+namespace kvn::writer::test {
+
+class ScriptedJobDialogs : public JobDialogs {
+ public:
+  // Answers a step sequence; the default accepts with the state as it is.
+  std::function<bool(SmjsAction, StepState&)> steps;
+  std::vector<SmjsAction> stepsShown;
+  std::vector<ProgressRun> progressShown;
+  // Whether the progress dialog lets the graph end (false: the user stops it at once).
+  bool letGraphEnd = true;
+
+  bool runSteps(SmjsAction action, StepState& state, win32ui::HWND owner) override;
+  bool runProgress(const ProgressRun& run) override;
+};
+
+// Installs new scripted dialogs (owned by the process's seam) and answers the next message
+// boxes with OK, so a box never waits for a user.
+ScriptedJobDialogs& installScriptedDialogs();
+
+// Row of the first compressor of the category whose name contains `part` (1-based); -1 none.
+int codecRow(const media::Guid& category, const std::string& part);
+// Format row of audio compressor `row` with that rate and channels (first match); -1 none.
+int audioFormatRow(int row, int rate, int channels);
+
+// Accepting answers that name the output `folder`/`name`, as a first-step dialog does.
+void acceptWithName(SmjsAction action, StepState& state, const std::string& folder,
+                    const std::string& name);
+
+// The object's properties of a job.
+SmjsJob makeJob(int action, const std::string& path = "", int begin = 0, int end = 0);
+
+// Runs dxRip for the object's properties.
+void runDxRip(const SmjsJob& job);
+
+// Message boxes shown so far as "caption|text" rows.
+std::vector<std::string> messageBoxes();
+
+}  // namespace kvn::writer::test
