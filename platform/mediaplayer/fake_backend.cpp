@@ -1,5 +1,6 @@
 #include "platform/mediaplayer/fake_backend.h"
 
+#include <QPainter>
 #include <algorithm>
 
 namespace kvn::mediaplayer {
@@ -94,7 +95,14 @@ bool FakeBackend::renderFrame(QImage& target) {
   if (!open_ || !info_.hasVideo() || target.isNull()) {
     return false;
   }
-  target.fill(QColor(128, 128, 128));
+  // The picture's aspect ratio kept, black around it, as the real engine draws.
+  target.fill(Qt::black);
+  const QSize picture = QSize(info_.width, info_.height).scaled(target.size(), Qt::KeepAspectRatio);
+  QPainter painter(&target);
+  painter.fillRect(QRect(QPoint((target.width() - picture.width()) / 2,
+                                (target.height() - picture.height()) / 2),
+                         picture),
+                   QColor(128, 128, 128));
   return true;
 }
 

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -457,6 +458,13 @@ bool LibmpvBackend::open(const std::string& path, bool paused, std::string* erro
     }
     return false;
   }
+  std::error_code ignored;
+  if (path.find("://") == std::string::npos && !std::filesystem::exists(path, ignored)) {
+    if (error) {
+      *error = "the file does not exist";
+    }
+    return false;
+  }
   // The new file replaces the old one in a single step.
   e.loaded = false;
   e.loadFinished = false;
@@ -481,7 +489,11 @@ bool LibmpvBackend::open(const std::string& path, bool paused, std::string* erro
     if (error) {
       *error = answered ? e.loadError : "the file took too long to load";
     }
-    close();
+    if (!answered) {
+      close();
+    }
+    e.pictureSeen = false;
+    e.forgetMedium();
     return false;
   }
   // The length is reported once playback is ready to start (a live stream has none).
@@ -504,7 +516,7 @@ void LibmpvBackend::close() {
   if (!e.idle) {
     e.fileEnded = false;
     if (e.command({"stop"})) {
-      e.waitUntil([&e] { return e.fileEnded; });
+      e.waitUntil([&e] { return e.fileEnded || e.idle; });
     }
   }
   e.pictureSeen = false;

@@ -204,7 +204,6 @@ void MediaPlayer::Open(const std::string& file) {
   }
   if (!opened) {
     lastError_ = error;
-    backend_->close();
     update();
     return;
   }

@@ -18,6 +18,7 @@
 #include "platform/mediaplayer/media_player.h"
 #include "platform/mediaplayer/options_dialog.h"
 #include "platform/mediaplayer/statistics_dialog.h"
+#include "platform/mediaplayer/tests/eventually.h"
 #include "tests/support/fixture_clips.h"
 #include "tests/support/temp_dir.h"
 
@@ -57,8 +58,11 @@ TEST(MediaPlayerStatistics, ShowsTheOpenMedium) {
 
   StatisticsDialog dialog(player);
   // The engine reports the streams' details as it starts them; the dialog refreshes itself.
-  QTRY_COMPARE_WITH_TIMEOUT(dialog.rowText("Frame size"), QString("320 x 240"), 20000);
-  QTRY_COMPARE_WITH_TIMEOUT(dialog.rowText("Sound"), QString("44100 Hz, 2 channels"), 20000);
+  ASSERT_TRUE(eventually([&] { return dialog.rowText("Frame size") == QString("320 x 240"); }))
+      << "dialog.rowText(\"Frame size\") == QString(\"320 x 240\")";
+  ASSERT_TRUE(eventually([&] {
+    return dialog.rowText("Sound") == QString("44100 Hz, 2 channels");
+  })) << "dialog.rowText(\"Sound\") == QString(\"44100 Hz, 2 channels\")";
   EXPECT_EQ(dialog.rowText("File"), "stats.avi");
   EXPECT_EQ(dialog.rowText("Format"), "avi");
   EXPECT_EQ(dialog.rowText("Frame size"), "320 x 240");

@@ -10,6 +10,7 @@
 
 #include "platform/mediaplayer/libmpv_backend.h"
 #include "platform/mediaplayer/media_player.h"
+#include "platform/mediaplayer/tests/eventually.h"
 #include "tests/support/fixture_clips.h"
 #include "tests/support/temp_dir.h"
 
@@ -41,8 +42,13 @@ class MediaPlayerPlayback : public ::testing::Test {
   }
 
   QImage frame() { return player->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+  // The number of the frame on screen; -1 while the control shows no picture (black below the
+  // number row, where every frame has its gradient).
   int frameNumber() {
     const QImage image = frame();
+    if (qGray(image.pixel(image.width() / 2, image.height() * 3 / 4)) < 40) {
+      return -1;
+    }
     return test::frameNumberAt(image.constBits(), image.width(), image.height(),
                                static_cast<int>(image.bytesPerLine()));
   }
@@ -99,7 +105,8 @@ TEST_P(MediaPlayerContainer, PauseAndRewindAtOneSecondIsNotAnEnd) {
   ASSERT_FALSE(file.empty());
   QSignalSpy changes(player.get(), &MediaPlayer::PlayStateChange);
   player->Open(file);
-  QTRY_VERIFY_WITH_TIMEOUT(player->CurrentPosition() >= 1.0, kWait);
+  ASSERT_TRUE(eventually([&] { return player->CurrentPosition() >= 1.0; }))
+      << "player->CurrentPosition() >= 1.0";
   // The player's Stop: pause and go back to the start.
   player->Pause();
   const double stoppedAt = player->CurrentPosition();
@@ -107,8 +114,8 @@ TEST_P(MediaPlayerContainer, PauseAndRewindAtOneSecondIsNotAnEnd) {
   player->setCurrentPosition(0);
   ASSERT_EQ(changes.count(), 2);
   EXPECT_EQ(changes.at(1), (QList<QVariant>{2, 1}));
-  QTRY_VERIFY_WITH_TIMEOUT(engine->enginePaused(), kWait);
-  QTRY_COMPARE_WITH_TIMEOUT(frameNumber(), 0, kWait);
+  ASSERT_TRUE(eventually([&] { return engine->enginePaused(); })) << "engine->enginePaused()";
+  ASSERT_TRUE(eventually([&] { return frameNumber() == 0; })) << "frameNumber() == 0";
   // Nothing more is reported while it stands.
   EXPECT_FALSE(changes.wait(1500));
   EXPECT_EQ(player->CurrentPosition(), 0.0);
@@ -124,8 +131,8 @@ TEST_F(MediaPlayerPlayback, OpenWithoutAutoStartShowsTheFirstPictureWithoutPlayi
   player->Open(file);
   ASSERT_TRUE(player->isOpen()) << player->lastError();
   EXPECT_EQ(player->PlayState(), 0);
-  QTRY_COMPARE_WITH_TIMEOUT(frameNumber(), 0, kWait);
-  QTRY_VERIFY_WITH_TIMEOUT(engine->enginePaused(), kWait);
+  ASSERT_TRUE(eventually([&] { return frameNumber() == 0; })) << "frameNumber() == 0";
+  ASSERT_TRUE(eventually([&] { return engine->enginePaused(); })) << "engine->enginePaused()";
   EXPECT_EQ(player->CurrentPosition(), 0.0);
   EXPECT_EQ(changes.count(), 0);
   savePicture(frame(), "first-frame.png");
@@ -141,10 +148,10 @@ TEST_F(MediaPlayerPlayback, SeekShowsTheFrameAtTheTarget) {
   ASSERT_TRUE(player->isOpen()) << player->lastError();
   player->setCurrentPosition(1.5);
   EXPECT_EQ(player->CurrentPosition(), 1.5);
-  QTRY_COMPARE_WITH_TIMEOUT(frameNumber(), 30, kWait);
+  ASSERT_TRUE(eventually([&] { return frameNumber() == 30; })) << "frameNumber() == 30";
   EXPECT_NEAR(player->CurrentPosition(), 1.5, 0.001);
   player->setCurrentPosition(2.25);
-  QTRY_COMPARE_WITH_TIMEOUT(frameNumber(), 45, kWait);
+  ASSERT_TRUE(eventually([&] { return frameNumber() == 45; })) << "frameNumber() == 45";
   savePicture(frame(), "seek-1.5s.png");
 }
 
@@ -154,7 +161,8 @@ TEST_F(MediaPlayerPlayback, VideoKeepsItsAspectRatioOnBlack) {
   player->resize(480, 240);  // wider than 4:3: bars left and right
   player->Open(file);
   ASSERT_TRUE(player->isOpen());
-  QTRY_VERIFY_WITH_TIMEOUT(frame().pixel(240, 200) != qRgb(0, 0, 0), kWait);
+  ASSERT_TRUE(eventually([&] { return frame().pixel(240, 200) != qRgb(0, 0, 0); }))
+      << "frame().pixel(240, 200) != qRgb(0, 0, 0)";
   const QImage image = frame();
   EXPECT_EQ(image.pixel(10, 120), qRgb(0, 0, 0));
   EXPECT_EQ(image.pixel(470, 120), qRgb(0, 0, 0));
@@ -164,6 +172,53 @@ TEST_F(MediaPlayerPlayback, VideoKeepsItsAspectRatioOnBlack) {
       test::frameNumberAt(picture.constBits(), 320, 240, static_cast<int>(picture.bytesPerLine())),
       0);
   savePicture(image, "aspect.png");
+}
+
+TEST_F(MediaPlayerPlayback, SoundOnlyMediumPlaysToItsEndOnBlack) {
+  test::ClipSpec spec;
+  spec.video = false;
+  spec.seconds = 1.5;
+  const std::string file = clips.clip("sound.wav", spec);
+  ASSERT_FALSE(file.empty());
+  QSignalSpy changes(player.get(), &MediaPlayer::PlayStateChange);
+  player->Open(file);
+  ASSERT_TRUE(player->isOpen()) << player->lastError();
+  EXPECT_NEAR(player->Duration(), 1.5, 0.05);
+  EXPECT_FALSE(player->mediumInfo().hasVideo());
+  EXPECT_EQ(frame().pixel(160, 120), qRgb(0, 0, 0));
+  ASSERT_TRUE(eventually([&] { return changes.count() == 2; })) << "changes.count() == 2";
+  EXPECT_EQ(changes.at(1), (QList<QVariant>{2, 0}));
+  EXPECT_EQ(player->CurrentPosition(), player->Duration());
+}
+
+TEST_F(MediaPlayerPlayback, FullScreenShowsThePicture) {
+  const std::string file = clips.clip("clip.avi");
+  player->setAutoStart(false);
+  player->Open(file);
+  ASSERT_TRUE(player->isOpen());
+  player->setDisplaySize(3);
+  QWidget* view = player->fullScreenWindow();
+  ASSERT_NE(view, nullptr);
+  // The picture is scaled to fit the screen and centred on black.
+  const QSize fitted = QSize(320, 240).scaled(view->size(), Qt::KeepAspectRatio);
+  const QRect area(
+      QPoint((view->width() - fitted.width()) / 2, (view->height() - fitted.height()) / 2), fitted);
+  const QPoint belowNumbers(area.center().x(), area.top() + area.height() * 3 / 4);
+  ASSERT_TRUE(eventually([&] { return qGray(view->grab().toImage().pixel(belowNumbers)) > 40; }));
+  const QImage image = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  savePicture(image, "full-screen.png");
+  const QImage picture = image.copy(area);
+  EXPECT_EQ(test::frameNumberAt(picture.constBits(), picture.width(), picture.height(),
+                                static_cast<int>(picture.bytesPerLine())),
+            0);
+  if (area.left() > 0) {
+    EXPECT_EQ(image.pixel(area.left() / 2, view->height() / 2), qRgb(0, 0, 0));
+  }
+  if (area.top() > 0) {
+    EXPECT_EQ(image.pixel(view->width() / 2, area.top() / 2), qRgb(0, 0, 0));
+  }
+  player->setDisplaySize(0);
+  EXPECT_EQ(player->fullScreenWindow(), nullptr);
 }
 
 TEST_F(MediaPlayerPlayback, VolumeInHundredthsOfDecibelReachesTheEngine) {
@@ -185,8 +240,11 @@ TEST_F(MediaPlayerPlayback, VolumeInHundredthsOfDecibelReachesTheEngine) {
     player->setVolume(c.set);
     EXPECT_EQ(player->Volume(), c.readBack) << c.set;
     // The engine takes settings asynchronously and reports them back.
-    QTRY_VERIFY_WITH_TIMEOUT(std::abs(engine->engineVolume() - c.engineVolume) < 0.01, kWait);
-    QTRY_COMPARE_WITH_TIMEOUT(engine->engineMuted(), c.muted, kWait);
+    ASSERT_TRUE(eventually([&] {
+      return std::abs(engine->engineVolume() - c.engineVolume) < 0.01;
+    })) << "std::abs(engine->engineVolume() - c.engineVolume) < 0.01";
+    ASSERT_TRUE(eventually([&] { return engine->engineMuted() == c.muted; }))
+        << "engine->engineMuted() == c.muted";
   }
 }
 
@@ -196,11 +254,13 @@ TEST_F(MediaPlayerPlayback, RateSetsTheEngineSpeed) {
   player->Open(file);
   ASSERT_TRUE(player->isOpen());
   EXPECT_EQ(player->Rate(), 0.5);
-  QTRY_COMPARE_WITH_TIMEOUT(engine->engineSpeed(), 0.5, kWait);
+  ASSERT_TRUE(eventually([&] { return engine->engineSpeed() == 0.5; }))
+      << "engine->engineSpeed() == 0.5";
   player->setRate(0);  // refused
   EXPECT_EQ(player->Rate(), 0.5);
   player->setRate(1.25);
-  QTRY_COMPARE_WITH_TIMEOUT(engine->engineSpeed(), 1.25, kWait);
+  ASSERT_TRUE(eventually([&] { return engine->engineSpeed() == 1.25; }))
+      << "engine->engineSpeed() == 1.25";
 }
 
 TEST_F(MediaPlayerPlayback, MissingAndCorruptFilesLeaveNothingOpen) {

@@ -10,6 +10,7 @@
 #include "platform/mediaplayer/dispids.h"
 #include "platform/mediaplayer/fake_backend.h"
 #include "platform/mediaplayer/media_player.h"
+#include "platform/mediaplayer/tests/eventually.h"
 
 namespace kvn::mediaplayer {
 namespace {
@@ -263,7 +264,7 @@ TEST_F(MediaPlayerControl, GotFocusWhenTheControlTakesTheFocus) {
   player->activateWindow();
   QSignalSpy focus(player.get(), &MediaPlayer::GotFocus);
   player->setFocus(Qt::MouseFocusReason);
-  QTRY_VERIFY_WITH_TIMEOUT(focus.count() >= 1, 5000);
+  ASSERT_TRUE(eventually([&] { return focus.count() >= 1; })) << "focus.count() >= 1";
 }
 
 TEST_F(MediaPlayerControl, FullScreenOnTheScreenOfTheWindowUntilLeft) {
