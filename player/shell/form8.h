@@ -1,0 +1,47 @@
+#pragma once
+// Form8: the file types dialog. Eight check boxes name media file types; "Register" makes the
+// player the program that opens and plays each checked type, "UnRegister" gives each checked
+// type back the command it had before. The registry work is done by one short-lived media
+// writer per button action (writer_session.h), which is ended before the dialog unloads, also
+// when no box is checked. Every opening shows all boxes unchecked. The dialog shows no message.
+#include <filesystem>
+#include <string>
+
+#include "platform/forms/buttons.h"
+#include "platform/forms/control_array.h"
+#include "platform/forms/form.h"
+#include "player/shell/writer_session.h"
+
+namespace kvn::player {
+
+// The extensions of the check boxes, by index.
+inline constexpr const char* kFileTypeExtensions[8] = {".asf", ".asx", ".wma",  ".avi",
+                                                       ".mp3", ".wav", ".mpeg", ".wmv"};
+
+// The command a registered type opens with: the player's program file and the shell's
+// placeholder for the media file's long name.
+std::string fileTypeCommand(const std::filesystem::path& programFile);
+
+class Form8 : public forms::Form {
+ public:
+  explicit Form8(std::filesystem::path programFile);
+
+  void Form_Load() override;
+  void Command2_Click();  // "Register"
+  void Command1_Click();  // "UnRegister"
+
+  // The writer of the last button action (its process already ended).
+  const WriterSession& mediaWriter() const { return media_writer; }
+
+  forms::ControlArray<forms::CheckBox> Check1{*this, "Check1"};
+  forms::CommandButton Command1{*this, "Command1"};
+  forms::CommandButton Command2{*this, "Command2"};
+
+ private:
+  void runWriter(bool reg);
+
+  std::filesystem::path programFile_;
+  WriterSession media_writer;
+};
+
+}  // namespace kvn::player

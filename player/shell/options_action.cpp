@@ -1,0 +1,78 @@
+#include "player/shell/options_action.h"
+
+#include "interfaces/smjs.h"
+#include "player/shell/options_record.h"
+#include "player/shell/record_file.h"
+
+namespace kvn::player {
+
+namespace smjs = interfaces::smjs;
+
+AppliedOptions readAppliedOptions(const std::filesystem::path& optionsFile) {
+  RecordFile options(optionsFile, RecordFile::kOptionsLength);
+  const auto isOne = [&](int record) { return numberIsOne(options.read(record)); };
+  const auto number = [&](int record) {
+    return static_cast<long>(roundedInteger(options.read(record)).value_or(0));
+  };
+  AppliedOptions o;
+  o.always_on_top = isOne(opt_always_on_top);
+  o.control_at_fullscreen = !isOne(opt_hide_control_fullscreen);
+  o.auto_start = isOne(opt_auto_start);
+  o.auto_fullscreen = isOne(opt_auto_fullscreen);
+  o.move_also = isOne(opt_move_also);
+  o.schedule_month = number(opt_schedule_month);
+  o.schedule_day = number(opt_schedule_day);
+  o.schedule_hour = number(opt_schedule_hour);
+  o.schedule_minute = number(opt_schedule_minute);
+  o.schedule_file = options.read(opt_schedule_file);
+  o.start_with_session = isOne(opt_autostart_windows);
+  return o;
+}
+
+std::string sessionStartCommand(const std::filesystem::path& programFile) {
+  return programFile.string() + " /START";
+}
+
+void applyStartWithSession(WriterSession& media_writer, bool on,
+                           const std::filesystem::path& programFile) {
+  media_writer.create();
+  if (on) {
+    media_writer.put(smjs::RegisterExtPath, sessionStartCommand(programFile));
+    media_writer.call(smjs::RegisterStartup);
+  } else {
+    media_writer.call(smjs::RestoreStartup);
+  }
+  media_writer.end();
+}
+
+AppliedOptions runOptionsAction(OptionsActionTarget& target) {
+  if (target.bPause && !target.bPause() && target.Picture9_Click) {
+    target.Picture9_Click();
+  }
+  {
+    Form2 dialog(target.dialog);
+    dialog.Load();
+    dialog.setTopMost(true);
+    dialog.Show(forms::vbModal, target.controlWindow);
+    if (dialog.Loaded()) {
+      dialog.Unload();
+    }
+  }
+
+  const AppliedOptions o = readAppliedOptions(target.dialog.programFolder / "options.cfg");
+  if (target.videoWindow) {
+    target.videoWindow->setTopMost(o.always_on_top);
+  }
+  if (target.controlWindow) {
+    target.controlWindow->setTopMost(o.always_on_top);
+  }
+  if (target.setAutoStart) {
+    target.setAutoStart(o.auto_start);
+  }
+  WriterSession local;
+  applyStartWithSession(target.media_writer ? *target.media_writer : local, o.start_with_session,
+                        target.dialog.programFile);
+  return o;
+}
+
+}  // namespace kvn::player

@@ -1,0 +1,56 @@
+#pragma once
+// The control window's options action (Form4::Picture10_Click): pause a medium that plays, show
+// the options dialog modally, then, however the dialog closed ("Apply", "Cancel" or from
+// outside), read options.cfg again and apply it to the running player: both player windows
+// top-most or not, the full-screen, auto-start and move-along members, the schedule, the media
+// player control's AutoStart, and start with the desktop session, which one short-lived media
+// writer brings into the registry (the value KvnRun holds the player's hidden start command, or
+// empty text). The action does not resume playback it paused and shows no message of its own.
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "platform/forms/form.h"
+#include "player/shell/form2.h"
+#include "player/shell/writer_session.h"
+
+namespace kvn::player {
+
+// The settings the action applies, as read from options.cfg (empty records read as 0).
+struct AppliedOptions {
+  bool always_on_top = false;
+  bool control_at_fullscreen = true;
+  bool auto_start = false;
+  bool auto_fullscreen = false;
+  bool move_also = false;
+  long schedule_month = 0, schedule_day = 0, schedule_hour = 0, schedule_minute = 0;
+  std::string schedule_file;
+  bool start_with_session = false;
+};
+
+AppliedOptions readAppliedOptions(const std::filesystem::path& optionsFile);
+
+// The command the session starts the player with: its program file and "/START", so that it
+// starts hidden.
+std::string sessionStartCommand(const std::filesystem::path& programFile);
+
+// Makes a new writer in `media_writer` and sets (or empties) the start-with-session value
+// through it, then ends the writer process.
+void applyStartWithSession(WriterSession& media_writer, bool on,
+                           const std::filesystem::path& programFile);
+
+// What the action works on: the control window's side of it.
+struct OptionsActionTarget {
+  Form2Setup dialog;  // program folder, program file, control window, goskin, load_keys
+  forms::Form* videoWindow = nullptr;
+  forms::Form* controlWindow = nullptr;
+  std::function<bool()> bPause;            // the control window's bPause
+  std::function<void()> Picture9_Click;    // the Pause button's action
+  std::function<void(bool)> setAutoStart;  // the media player control's AutoStart
+  WriterSession* media_writer = nullptr;   // kept until the next registry action replaces it
+};
+
+// Runs the whole action; returns what it applied, for the caller to keep in its members.
+AppliedOptions runOptionsAction(OptionsActionTarget& target);
+
+}  // namespace kvn::player
