@@ -1,0 +1,44 @@
+#pragma once
+// AviFileEngine: the writer's older engine behind the object's Rip. It copies the range PosBegin
+// to PosEnd (seconds) of an AVI file into a new AVI file, the video recompressed with the codec
+// chosen in the compression options dialog and thinned by Freq, the audio copied unchanged in
+// chunks of 98000 samples; `action` 3 also draws the logo InsertBitmapPath into every fresh
+// frame, `action` 2 writes every frame of the range over the frame bitmap file OutFilePath
+// instead. Progress is shown as the caption "N % copied" of a window of class
+// "ThunderRT6FormDC", found by the caption set last (first "0 % copied"). The job stops as soon
+// as the file FlagFilePath exists. `ID` becomes 7 when the copy ends, is cancelled or is stopped
+// by the flag file; a failing file operation ends the job with `ID` unchanged. Runs on the
+// thread of the call (the writer's GUI thread).
+#include <functional>
+#include <string>
+
+#include "platform/avifile/compress_options.h"
+#include "platform/win32ui/types.h"
+#include "writer/server/job_runner.h"
+
+namespace kvn::writer {
+
+// Shows the compression options dialog; false when the user cancels. Replaceable for tests.
+using CompressionDialog = std::function<bool(win32ui::HWND owner, avifile::CompressOptions*)>;
+
+// Frame thinning: whether the frame that brings the counter to `counter` is taken fresh from
+// the source; resets the counter at the end of each period.
+bool takeFrameFresh(int Freq, int& counter);
+
+class AviFileEngine {
+ public:
+  explicit AviFileEngine(CompressionDialog dialog = avifile::saveOptions);
+  void Rip(SmjsJob& job);
+
+ private:
+  void setProgressCaption(int percent);
+  bool stopAsked(const SmjsJob& job) const;
+  void copyAudio(SmjsJob& job, class AviFileCopy& copy);
+
+  CompressionDialog dialog_;
+  std::string rememberedCaption_;
+  uint64_t progressWindow_ = 0;  // kept once found (0: none yet)
+  int shownPercent_ = -1;
+};
+
+}  // namespace kvn::writer
