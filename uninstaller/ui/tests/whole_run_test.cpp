@@ -1,0 +1,151 @@
+// The whole of stage 2 in this process, on a setup log fixture with real files and a real
+// registry store: the hub opens the confirmation, the removal asks about a shared file, the
+// details list shows what was left, and the loop ends with exit code 0.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/registry/registry.h"
+#include "platform/win32ui/automation.h"
+#include "platform/win32ui/dialog.h"
+#include "platform/win32ui/window.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/test_environment.h"
+#include "uninstaller/app/stages.h"
+#include "uninstaller/remove/shared_files.h"
+#include "uninstaller/ui/resources.h"
+#include "uninstaller/ui/stage_two_interface.h"
+#include "uninstaller/ui/tests/ui_fixture.h"
+
+namespace kvn::uninstaller {
+namespace {
+
+namespace ui = kvn::win32ui;
+namespace reg = kvn::registry;
+namespace automation = kvn::win32ui::automation;
+using kvn::test::readFile;
+
+class UninstallerUiWholeRunTest : public test::UiFixture {
+ protected:
+  void SetUp() override {
+    UiFixture::SetUp();
+    folder_ = std::filesystem::current_path();
+    copy_ = state_ / "Del1A2B.tmp";
+    kvn::test::writeFile(copy_, "copy");
+  }
+  void TearDown() override {
+    std::filesystem::current_path(folder_);  // stage 2 enters its copy's folder
+    UiFixture::TearDown();
+  }
+  // Stage 2 as stage 1 starts it: copy, a handle that is no number, program, folder + blank.
+  int RunStageTwo() {
+    const std::vector<std::string> arguments = {copy_.string(), "x", "/opt/korvane/uninstaller",
+                                                app_.path().string() + "/ "};
+    return RunSecondStage(arguments, [] {
+      RemoveThread::Options options;
+      options.programFile = (kvn::test::programFolder() / "uninstaller").string();
+      options.pause = [](std::chrono::milliseconds) {};
+      return BuildStageTwoInterface(options);
+    });
+  }
+
+  std::filesystem::path folder_;
+  std::filesystem::path copy_;
+};
+
+TEST_F(UninstallerUiWholeRunTest, ConfirmsRemovesAsksAndListsWhatIsLeft) {
+  reg::Key counts;
+  ASSERT_EQ(reg::openKey(reg::Root::LocalMachine, kSharedDllsKey, counts), 0u);
+  counts.setDword("C:\\Windows\\System\\kvnshared.dll", 1);
+  reg::Key settings;
+  ASSERT_EQ(reg::createKey(reg::Root::CurrentUser, "Software\\Korvane\\Settings", settings), 0u);
+  MakeFile("Windows\\System\\kvnshared.dll");
+  MakeFile("Program Files\\Korvane\\kvn.exe");
+  MakeFile("Program Files\\Korvane\\Skins\\Default\\kvn_colors.cfg");
+  MakeFile("Program Files\\Korvane\\playlist.cfg");  // written by the player, not in the log
+  WriteLog(
+      "[SHAREDFILES]\r\nC:\\Windows\\System\\kvnshared.dll\r\n"
+      "[APPFILES]\r\nC:\\Program Files\\Korvane\\kvn.exe\r\n"
+      "C:\\Program Files\\Korvane\\Skins\\Default\\kvn_colors.cfg\r\n"
+      "[APPFOLDERS]\r\nC:\\Program Files\\Korvane\\Skins\\Default\r\n"
+      "C:\\Program Files\\Korvane\\Skins\r\n"
+      "[APPDIR]\r\nC:\\Program Files\\Korvane\r\n"
+      "[REGENTRY]\r\nHKCU,Software\\Korvane\\Settings\r\n");
+
+  std::string question, list, status;
+  Answer("Confirm File Deletion", [](ui::HWND dialog) { automation::Click(dialog, kYesButton); });
+  Answer("Remove Shared File?", [&](ui::HWND dialog) {
+    char text[1024] = {};
+    ui::GetDlgItemText(dialog, 1009, text, sizeof text);
+    question = text;
+    automation::Click(dialog, 1059);
+  });
+  Answer("Remove Programs From Your Computer", [&](ui::HWND dialog) {
+    test::WhenTrue(
+        [dialog] { return ui::IsWindowEnabled(ui::GetDlgItem(dialog, kProgressOk)) != 0; },
+        [&, dialog] {
+          char text[1024] = {};
+          ui::GetDlgItemText(dialog, kStatusText, text, sizeof text);
+          status = text;
+          automation::Click(dialog, kDetailsButton);
+          automation::Click(dialog, kProgressOk);
+        });
+  });
+  Answer("Items Not Removed", [&](ui::HWND dialog) {
+    char text[4096] = {};
+    ui::GetDlgItemText(dialog, kDetailsList, text, sizeof text);
+    list = text;
+    Render(dialog, "whole_run_details");
+    automation::Click(dialog, ui::IDOK);
+  });
+
+  EXPECT_EQ(RunStageTwo(), 0);
+
+  EXPECT_EQ(titles_,
+            (std::vector<std::string>{"Confirm File Deletion", "Remove Programs From Your Computer",
+                                      "Remove Shared File?", "Items Not Removed"}));
+  EXPECT_EQ(question,
+            "The file kvnshared.dll in the folder C:\\Windows\\System is a shared file that no "
+            "other program is registered to use. Do you want to remove it?");
+  EXPECT_FALSE(std::filesystem::exists(OnDrive("Windows/System/kvnshared.dll")));
+  std::uint32_t count = 0;
+  EXPECT_NE(counts.getDword("C:\\Windows\\System\\kvnshared.dll", count), 0u);
+  EXPECT_FALSE(std::filesystem::exists(OnDrive("Program Files/Korvane/kvn.exe")));
+  EXPECT_FALSE(std::filesystem::exists(OnDrive("Program Files/Korvane/Skins")));
+  EXPECT_TRUE(std::filesystem::exists(OnDrive("Program Files/Korvane/playlist.cfg")));
+  reg::Key gone;
+  EXPECT_NE(reg::openKey(reg::Root::CurrentUser, "Software\\Korvane\\Settings", gone), 0u);
+  EXPECT_EQ(status,
+            "Some elements could not be removed. You should manually remove items related to the "
+            "application.");
+  EXPECT_EQ(list, "Folder not removed: \"C:\\Program Files\\Korvane\"\r\n");
+  EXPECT_TRUE(boxes_.empty());
+  // The copy is left for deletion at the next start; the main window's model is gone.
+  EXPECT_NE(readFile(state_ / "pending").find(std::filesystem::absolute(copy_).string()),
+            std::string::npos);
+  EXPECT_EQ(GetMainModel(), nullptr);
+}
+
+TEST_F(UninstallerUiWholeRunTest, NoAtConfirmationRemovesNothing) {
+  MakeFile("Program Files\\Korvane\\kvn.exe");
+  WriteLog(
+      "[APPFILES]\r\nC:\\Program Files\\Korvane\\kvn.exe\r\n[APPDIR]\r\nC:\\Program "
+      "Files\\Korvane\r\n");
+  Answer("Confirm File Deletion", [](ui::HWND dialog) { automation::Click(dialog, kNoButton); });
+  EXPECT_EQ(RunStageTwo(), 0);
+  EXPECT_EQ(titles_, std::vector<std::string>{"Confirm File Deletion"});
+  EXPECT_TRUE(std::filesystem::exists(OnDrive("Program Files/Korvane/kvn.exe")));
+}
+
+TEST_F(UninstallerUiWholeRunTest, MissingLogEndsTheRunAfterItsOwnBox) {
+  EXPECT_EQ(RunStageTwo(), -1);
+  EXPECT_EQ(boxes_, std::vector<std::string>{"Error: Can't open log file"});
+  EXPECT_TRUE(titles_.empty());
+  EXPECT_NE(readFile(state_ / "pending").find(std::filesystem::absolute(copy_).string()),
+            std::string::npos);
+}
+
+}  // namespace
+}  // namespace kvn::uninstaller
