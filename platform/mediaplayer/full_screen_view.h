@@ -1,7 +1,8 @@
 #pragma once
 // FullScreenView: the borderless black window that shows the media player control's picture
 // over the whole screen of the control's window while its DisplaySize is 3. Mouse input is
-// reported as the control's own events (in twips of this window); Esc leaves full screen.
+// reported as the control's own events (in twips relative to the control); Esc leaves full
+// screen.
 #include <QWidget>
 
 namespace kvn::mediaplayer {

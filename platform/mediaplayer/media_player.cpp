@@ -449,7 +449,11 @@ void MediaPlayer::paintEvent(QPaintEvent*) {
 }
 
 void MediaPlayer::raiseMouse(int kind, QMouseEvent* event) {
-  const QPointF at = event->position();
+  // Input on the full-screen window is given in the control's own coordinates, so that a
+  // caller placing something at "control + x, y" puts it under the pointer.
+  const QPointF at = fullScreen_ && fullScreen_->isVisible()
+                         ? mapFromGlobal(event->globalPosition())
+                         : event->position();
   const float x = static_cast<float>(at.x() * kTwipsPerPixel);
   const float y = static_cast<float>(at.y() * kTwipsPerPixel);
   const int shift = shiftCode(event->modifiers());

@@ -268,6 +268,7 @@ TEST_F(MediaPlayerControl, GotFocusWhenTheControlTakesTheFocus) {
 }
 
 TEST_F(MediaPlayerControl, FullScreenOnTheScreenOfTheWindowUntilLeft) {
+  player->move(60, 40);
   player->show();
   player->Open("/media/a.avi");
   player->setDisplaySize(3);
@@ -280,7 +281,10 @@ TEST_F(MediaPlayerControl, FullScreenOnTheScreenOfTheWindowUntilLeft) {
   QSignalSpy downs(player.get(), &MediaPlayer::MouseDown);
   QTest::mousePress(view, Qt::RightButton, Qt::NoModifier, QPoint(100, 10));
   ASSERT_EQ(downs.count(), 1);
-  EXPECT_EQ(downs.at(0), (Change{2, 0, 1500.0f, 150.0f}));
+  // In twips relative to the control, so that "control + x, y" is the pointer.
+  const QPoint relative = player->mapFromGlobal(view->mapToGlobal(QPoint(100, 10)));
+  EXPECT_NE(relative, QPoint(100, 10));
+  EXPECT_EQ(downs.at(0), (Change{2, 0, relative.x() * 15.0f, relative.y() * 15.0f}));
   EXPECT_NE(view->grab().toImage().pixel(view->width() / 2, view->height() / 2), qRgb(0, 0, 0));
 
   player->setDisplaySize(4);
