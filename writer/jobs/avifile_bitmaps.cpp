@@ -35,17 +35,20 @@ std::vector<uint8_t> bitmap_to_packed_dib(const QImage& picture, int bitCount) {
   h.width = source.width();
   h.height = source.height();
   h.bitCount = uint16_t(bitCount);
-  h.sizeImage = h.rowSize() * uint32_t(h.height);
+  h.sizeImage = avifile::rowSize(h) * uint32_t(h.height);
   h.clrUsed = bitCount <= 8 ? (1u << bitCount) : 0;
   const size_t table = size_t(h.clrUsed) * 4;
   std::vector<uint8_t> packed;
   try {
-    packed.assign(avifile::BitmapInfoHeader::kSize + table + h.sizeImage, 0);
+    packed.assign(avifile::kBitmapHeaderSize + table + h.sizeImage, 0);
   } catch (const std::bad_alloc&) {
     return {};
   }
-  h.writeTo(packed.data());
-  uint8_t* colours = packed.data() + avifile::BitmapInfoHeader::kSize;
+  {
+    const auto b = h.bytes();
+    std::copy(b.begin(), b.end(), packed.data());
+  }
+  uint8_t* colours = packed.data() + avifile::kBitmapHeaderSize;
   if (bitCount <= 8) {
     const QList<QRgb> ct = source.colorTable();
     for (int i = 0; i < int(h.clrUsed) && i < ct.size(); ++i) {
@@ -55,10 +58,10 @@ std::vector<uint8_t> bitmap_to_packed_dib(const QImage& picture, int bitCount) {
     }
   }
   uint8_t* pixels = colours + table;
-  const uint32_t rowSize = h.rowSize();
+  const uint32_t rowBytes = avifile::rowSize(h);
   for (int y = 0; y < h.height; ++y) {
     const uchar* in = source.constScanLine(y);
-    uint8_t* out = pixels + size_t(h.height - 1 - y) * rowSize;  // bottom row first
+    uint8_t* out = pixels + size_t(h.height - 1 - y) * rowBytes;  // bottom row first
     switch (bitCount) {
       case 24:
         for (int x = 0; x < h.width; ++x) {
@@ -86,20 +89,20 @@ std::vector<uint8_t> bitmap_to_packed_dib(const QImage& picture, int bitCount) {
 }
 
 QImage packed_dib_to_image(const uint8_t* packed, size_t size) {
-  if (!packed || size < avifile::BitmapInfoHeader::kSize)
+  if (!packed || size < avifile::kBitmapHeaderSize)
     return QImage();
-  const avifile::BitmapInfoHeader h = avifile::BitmapInfoHeader::readFrom(packed);
-  if (h.bitCount != 24 || h.compression != avifile::kBitmapRgb || h.clrUsed != 0 ||
-      h.width <= 0 || h.height == 0)
+  const avifile::BitmapInfoHeader h = avifile::headerOf(packed);
+  if (h.bitCount != 24 || h.compression != avifile::kBitmapRgb || h.clrUsed != 0 || h.width <= 0 ||
+      h.height == 0)
     return QImage();
   const int height = h.height < 0 ? -h.height : h.height;
-  const size_t rowSize = h.rowSize();
-  if (size < avifile::BitmapInfoHeader::kSize + rowSize * size_t(height))
+  const size_t rowBytes = avifile::rowSize(h);
+  if (size < avifile::kBitmapHeaderSize + rowBytes * size_t(height))
     return QImage();
   QImage image(h.width, height, QImage::Format_RGB888);
-  const uint8_t* pixels = packed + avifile::BitmapInfoHeader::kSize;
+  const uint8_t* pixels = packed + avifile::kBitmapHeaderSize;
   for (int y = 0; y < height; ++y) {
-    const uint8_t* in = pixels + rowSize * size_t(h.height > 0 ? height - 1 - y : y);
+    const uint8_t* in = pixels + rowBytes * size_t(h.height > 0 ? height - 1 - y : y);
     uchar* out = image.scanLine(y);
     for (int x = 0; x < h.width; ++x) {
       out[3 * x] = in[3 * x + 2];

@@ -14,6 +14,7 @@
 
 #include "platform/avifile/compress_options.h"
 #include "platform/win32ui/types.h"
+#include "platform/windows/window_id.h"
 #include "writer/server/job_runner.h"
 
 namespace kvn::writer {
@@ -31,14 +32,14 @@ class AviFileEngine {
   void Rip(SmjsJob& job);
 
  private:
+  // Shows the percent when it differs from the percent shown last.
+  void showPercent(int percent);
   void setProgressCaption(int percent);
-  bool stopAsked(const SmjsJob& job) const;
-  void copyAudio(SmjsJob& job, class AviFileCopy& copy);
 
   CompressionDialog dialog_;
   std::string rememberedCaption_;
-  uint64_t progressWindow_ = 0;  // kept once found (0: none yet)
-  int shownPercent_ = -1;
+  windows::WindowId progressWindow_;  // kept once found
+  int shownPercent_ = 0;
 };
 
 }  // namespace kvn::writer
