@@ -10,14 +10,20 @@
 #include "platform/registry/registry.h"
 #include "platform/win32ui/automation.h"
 #include "platform/win32ui/dialog.h"
+#include "platform/win32ui/message_loop.h"
+#include "platform/win32ui/message_numbers.h"
+#include "platform/win32ui/resources.h"
 #include "platform/win32ui/window.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_environment.h"
+#include "uninstaller/app/application.h"
 #include "uninstaller/app/stages.h"
 #include "uninstaller/remove/shared_files.h"
+#include "uninstaller/ui/main_window.h"
 #include "uninstaller/ui/resources.h"
 #include "uninstaller/ui/stage_two_interface.h"
 #include "uninstaller/ui/tests/ui_fixture.h"
+#include "uninstaller/ui/window.h"
 
 namespace kvn::uninstaller {
 namespace {
@@ -145,6 +151,58 @@ TEST_F(UninstallerUiWholeRunTest, MissingLogEndsTheRunAfterItsOwnBox) {
   EXPECT_TRUE(titles_.empty());
   EXPECT_NE(readFile(state_ / "pending").find(std::filesystem::absolute(copy_).string()),
             std::string::npos);
+}
+
+// The hub's menu: File, Exit closes it and ends the loop with 0; the Edit items are greyed.
+TEST_F(UninstallerUiWholeRunTest, MenuExitClosesTheHub) {
+  WriteLog("");
+  const ui::HINSTANCE instance = UninstallerInstance();
+  WindowClass windowClass(0, kApplicationName, nullptr, nullptr, instance, nullptr, nullptr);
+  windowClass.Register();
+  {
+    MainWindow main;
+    EXPECT_EQ(GetMainModel(), main.model.get());
+    EXPECT_EQ(main.model->title, "Korvane");
+    ASSERT_TRUE(main.Create(0, kApplicationName, "Korvane Uninstall", 0, 0, 200, 46,
+                            ui::LoadMenu(instance, ui::MAKEINTRESOURCE(kMainMenu)), instance));
+    EXPECT_FALSE(automation::ChooseMenuItem(main.window, IDM_UNDO));
+    EXPECT_FALSE(automation::ChooseMenuItem(main.window, IDM_DELETE));
+    if (!automation::ChooseMenuItem(main.window, IDM_EXIT)) {
+      ui::SendMessage(main.window, ui::WM_COMMAND, IDM_EXIT, 0);  // (a hidden window's menu)
+    }
+    ui::MSG message;
+    for (int i = 0; i < 100 && ui::GetMessage(&message, nullptr, 0, 0) == ui::TRUE; ++i) {
+      ui::DispatchMessage(&message);
+    }
+    EXPECT_EQ(message.message, ui::WM_QUIT);
+    EXPECT_EQ(message.wParam, 0u);
+    EXPECT_EQ(main.window, nullptr);
+    EXPECT_TRUE(titles_.empty());
+  }
+  EXPECT_EQ(GetMainModel(), nullptr);
+  ui::UnregisterClass(kApplicationName, instance);
+}
+
+// The pictures at the sizes the dialogs were laid out for.
+TEST_F(UninstallerUiWholeRunTest, ResourcesHoldTheirPictures) {
+  const ui::HINSTANCE instance = UninstallerInstance();
+  const QImage icon = ui::ImageOfIcon(ui::LoadIcon(instance, ui::MAKEINTRESOURCE(kProgramIcon)));
+  const QImage side =
+      ui::ImageOfBitmap(ui::LoadBitmap(instance, ui::MAKEINTRESOURCE(kSidePicture)));
+  const QImage tick =
+      ui::ImageOfBitmap(ui::LoadBitmap(instance, ui::MAKEINTRESOURCE(kTickPicture)));
+  EXPECT_EQ(icon.size(), QSize(32, 32));
+  EXPECT_EQ(side.size(), QSize(120, 260));
+  EXPECT_EQ(tick.size(), QSize(10, 10));
+  EXPECT_EQ(side.pixel(2, 2), qRgb(0, 128, 128));  // teal ground
+  for (int id : {kProgressDialog, kConfirmDialog, 167, kDetailsDialog}) {
+    const ui::DialogTemplate* dialog = ui::FindDialogTemplate(instance, ui::MAKEINTRESOURCE(id));
+    ASSERT_NE(dialog, nullptr) << id;
+    EXPECT_EQ(dialog->fontFace, "SimSun");
+  }
+  if (const char* keep = std::getenv("KVN_KEEP_PNG"); keep != nullptr) {
+    icon.scaled(128, 128).save(QString::fromStdString(std::string(keep) + "/icon.png"));
+  }
 }
 
 }  // namespace
