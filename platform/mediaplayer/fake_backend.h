@@ -13,7 +13,8 @@
 //
 // advance() moves media time by real seconds times the speed while playing, and reports the end
 // of the medium at once, on the calling thread. Opening a path that was not added fails with
-// "file not found" (or failOpen's text). A picture of a medium with video is a flat grey.
+// "file not found" (or failOpen's text). The picture of a medium with video is a flat grey
+// area of its aspect ratio on black.
 #include <map>
 #include <string>
 

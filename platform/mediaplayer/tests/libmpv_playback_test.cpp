@@ -174,6 +174,35 @@ TEST_F(MediaPlayerPlayback, VideoKeepsItsAspectRatioOnBlack) {
   savePicture(image, "aspect.png");
 }
 
+TEST_F(MediaPlayerPlayback, EndHandlerOpensTheNextMediumInsideTheEvent) {
+  // The playlist's way: the end of one medium opens the next from within PlayStateChange.
+  test::ClipSpec spec;
+  spec.seconds = 1;
+  const std::string first = clips.clip("first.avi", spec);
+  const std::string second = clips.clip("second.mp4", [] {
+    test::ClipSpec s;
+    s.seconds = 1;
+    s.audioCodec = "aac";
+    return s;
+  }());
+  ASSERT_FALSE(first.empty());
+  ASSERT_FALSE(second.empty());
+  std::vector<std::string> ended;
+  QObject::connect(player.get(), &MediaPlayer::PlayStateChange, [&](int oldState, int newState) {
+    if (oldState == 2 && newState == 0 && player->CurrentPosition() == player->Duration()) {
+      ended.push_back(player->FileName());
+      if (ended.size() == 1) {
+        player->Open(second);
+      }
+    }
+  });
+  player->Open(first);
+  ASSERT_TRUE(eventually([&] { return ended.size() == 2; }));
+  EXPECT_EQ(ended, (std::vector<std::string>{first, second}));
+  EXPECT_EQ(player->FileName(), second);
+  EXPECT_EQ(player->PlayState(), 0);
+}
+
 TEST_F(MediaPlayerPlayback, SoundOnlyMediumPlaysToItsEndOnBlack) {
   test::ClipSpec spec;
   spec.video = false;
