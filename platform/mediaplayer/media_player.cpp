@@ -219,13 +219,18 @@ void MediaPlayer::Open(const std::string& file) {
 }
 
 bool MediaPlayer::ShowDialog(int which) {
+  // Over the full-screen picture while it is shown, else over the control.
+  QWidget* owner = this;
+  if (fullScreen_ && fullScreen_->isVisible()) {
+    owner = fullScreen_.get();
+  }
   if (which == 1) {
-    StatisticsDialog dialog(*this, this);
+    StatisticsDialog dialog(*this, owner);
     dialog.exec();
     return true;
   }
   if (which == 2) {
-    OptionsDialog dialog(*this, this);
+    OptionsDialog dialog(*this, owner);
     dialog.exec();
     return true;
   }

@@ -106,6 +106,20 @@ class MediaPlayerOptions : public ::testing::Test {
   MediaPlayer player;
 };
 
+TEST(MediaPlayerShowDialog, OverTheFullScreenPictureWhileItIsShown) {
+  MediaPlayer player(std::make_unique<FakeBackend>());
+  player.show();
+  player.setDisplaySize(3);
+  QWidget* owner = nullptr;
+  whenModal([&](QDialog& dialog) {
+    owner = dialog.parentWidget();
+    press(dialog, QDialogButtonBox::Cancel);
+  });
+  EXPECT_TRUE(player.ShowDialog(2));
+  EXPECT_EQ(owner, player.fullScreenWindow());
+  EXPECT_FALSE(player.ShowDialog(3));
+}
+
 TEST_F(MediaPlayerOptions, OkAppliesVolumeAndRate) {
   player.setVolume(-2500);
   whenModal([&](QDialog& dialog) {
