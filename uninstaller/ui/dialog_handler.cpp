@@ -38,9 +38,15 @@ ui::INT_PTR DialogRouter(ui::HWND dialog, ui::UINT message, ui::WPARAM wParam, u
   switch (message) {
     case ui::WM_INITDIALOG: {
       auto* factory = reinterpret_cast<DialogFactory*>(lParam);
-      handler = factory->Create(dialog);
-      ui::SetWindowLongPtr(dialog, ui::GWLP_USERDATA, reinterpret_cast<ui::LONG_PTR>(handler));
-      return handler->OnInitDialog(dialog) ? ui::TRUE : ui::FALSE;
+      try {
+        handler = factory->Create(dialog);
+        ui::SetWindowLongPtr(dialog, ui::GWLP_USERDATA, reinterpret_cast<ui::LONG_PTR>(handler));
+        return handler->OnInitDialog(dialog) ? ui::TRUE : ui::FALSE;
+      } catch (...) {
+        factory->error = std::current_exception();
+        ui::EndDialog(dialog, -1);
+        return ui::FALSE;
+      }
     }
     case ui::WM_COMMAND:
       return handler != nullptr &&
@@ -67,8 +73,13 @@ ui::INT_PTR DialogRouter(ui::HWND dialog, ui::UINT message, ui::WPARAM wParam, u
 }
 
 ui::INT_PTR RunDialog(int id, ui::HWND owner, DialogFactory& factory) {
-  return ui::DialogBoxParam(UninstallerInstance(), ui::MAKEINTRESOURCE(id), owner, &DialogRouter,
-                            reinterpret_cast<ui::LPARAM>(&factory));
+  const ui::INT_PTR code =
+      ui::DialogBoxParam(UninstallerInstance(), ui::MAKEINTRESOURCE(id), owner, &DialogRouter,
+                         reinterpret_cast<ui::LPARAM>(&factory));
+  if (factory.error) {
+    std::rethrow_exception(factory.error);
+  }
+  return code;
 }
 
 }  // namespace kvn::uninstaller

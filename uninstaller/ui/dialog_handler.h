@@ -14,6 +14,12 @@
 //
 // A handler answering false leaves the message to the dialog's default handling. A handler
 // never outlives its dialog; a factory lives on its caller's stack for the modal run.
+//
+// An error raised while the handler is made or starts (OnInitDialog) ends the dialog at once
+// with -1 and is kept in the factory; RunDialog raises it again once the dialog is gone, so it
+// reaches the entry point's error report with the dialog cleanly taken down.
+#include <exception>
+
 #include "platform/win32ui/types.h"
 
 namespace kvn::uninstaller {
@@ -50,6 +56,7 @@ class DialogFactory {
   virtual DialogHandler* Create(win32ui::HWND dialog) = 0;
 
   AppModel* model;
+  std::exception_ptr error;  // what was raised while the dialog started
 };
 
 // The factory of a handler constructed from (model, dialog).
@@ -73,7 +80,8 @@ win32ui::INT_PTR DialogRouter(win32ui::HWND dialog, win32ui::UINT message, win32
                               win32ui::LPARAM lParam);
 
 // Runs the dialog template `id` of the uninstaller's resources modally with DialogRouter and
-// the factory; answers the dialog's end code (-1 when it could not be shown).
+// the factory; answers the dialog's end code (-1 when it could not be shown). Raises again
+// what was raised while the dialog started.
 win32ui::INT_PTR RunDialog(int id, win32ui::HWND owner, DialogFactory& factory);
 
 }  // namespace kvn::uninstaller

@@ -9,6 +9,7 @@
 #include "platform/win32ui/dialog.h"
 #include "platform/win32ui/message_loop.h"
 #include "platform/win32ui/message_numbers.h"
+#include "platform/win32ui/shell.h"
 #include "platform/win32ui/window.h"
 #include "uninstaller/thread/app_exception.h"
 #include "uninstaller/ui/dialog_handler.h"
@@ -243,6 +244,38 @@ TEST(UninstallerUiDialogRouterTest, CenterOnDesktopPlacesTheDialogInTheMiddle) {
   // (within the few pixels of a window frame that the platform adds once the dialog shows)
   EXPECT_NEAR(placed.left, desktop.left + (desktop.right - width - desktop.left) / 2, 4);
   EXPECT_NEAR(placed.top, desktop.top + (desktop.bottom - height - desktop.top) / 2, 4);
+}
+
+// An error raised while a dialog starts leaves the dialog for the caller's error report, and
+// the report's box still shows.
+class RaisingHandler : public RecordingHandler {
+ public:
+  using RecordingHandler::RecordingHandler;
+  bool OnInitDialog(ui::HWND) override { throw WinException(8, "Out of memory"); }
+};
+
+TEST(UninstallerUiDialogRouterTest, ErrorAtStartLeavesTheDialog) {
+  Record record;
+  class Factory : public DialogFactory {
+   public:
+    explicit Factory(Record* r) : DialogFactory(nullptr), r_(r) {}
+    DialogHandler* Create(ui::HWND dialog) override { return new RaisingHandler(r_, dialog); }
+    Record* r_;
+  } factory(&record);
+  EXPECT_EQ(ui::DialogBoxIndirectParam(nullptr, SmallDialog(), nullptr, &DialogRouter,
+                                       reinterpret_cast<ui::LPARAM>(&factory)),
+            -1);
+  bool raised = false;
+  try {
+    std::rethrow_exception(factory.error);
+  } catch (const WinException& error) {
+    raised = std::string(error.message) == "Out of memory";
+  }
+  EXPECT_TRUE(raised);
+  automation::AnswerMessageBox(ui::IDOK);
+  EXPECT_EQ(ui::MessageBox(nullptr, "Out of memory, Error 8", "Exception", ui::MB_OK), ui::IDOK);
+  EXPECT_EQ(automation::FindDialog("Framework"), nullptr);
+  EXPECT_EQ(record.deleted, 1);
 }
 
 }  // namespace
