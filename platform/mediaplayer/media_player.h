@@ -13,10 +13,13 @@
 // - PlayState: 0 stopped, 1 paused, 2 playing; every change raises PlayStateChange(old, new).
 //   At the natural end of the medium the control raises PlayStateChange(2, 0) and
 //   CurrentPosition reads exactly Duration; a pause (the player's Stop) leaves it short.
+//   Play after the natural end starts again from the beginning.
 // - Open: replaces the open medium, shows its first picture and plays it when AutoStart is
-//   true. A file that cannot be opened leaves nothing open: FileName "", ReadyState 0,
-//   Duration and CurrentPosition 0; lastError() says why. Play, Pause and seeks do nothing
-//   while nothing is open.
+//   true; it returns once the medium is loaded (tens of milliseconds) or has failed. A file
+//   that cannot be opened leaves nothing open: FileName "", ReadyState (1061) 0, Duration and
+//   CurrentPosition 0; lastError() says why. Play, Pause and seeks do nothing while nothing is
+//   open. Putting FileName opens too.
+// - CursorType (1044): 1 shows the four-headed sizing pointer over the picture, 0 the arrow.
 // - Container properties: Width and Height in twips (15 a pixel), and ContainerVisible (reads
 //   back as set). Hiding the control hides its picture until the next Open or Play, which show
 //   it again; while a medium plays the picture stays.
