@@ -162,10 +162,12 @@ class RecordingHandler : public DialogHandler {
   Record* record_;
 };
 
+// Makes handlers of type H that record into one Record.
+template <typename H>
 class RecordingFactory : public DialogFactory {
  public:
   explicit RecordingFactory(Record* record) : DialogFactory(nullptr), record_(record) {}
-  DialogHandler* Create(ui::HWND dialog) override { return new RecordingHandler(record_, dialog); }
+  DialogHandler* Create(ui::HWND dialog) override { return new H(record_, dialog); }
 
  private:
   Record* record_;
@@ -184,7 +186,7 @@ ui::DialogTemplate SmallDialog() {
 
 TEST(UninstallerUiDialogRouterTest, HandlerIsMadeCalledAndDeletedOnce) {
   Record record;
-  RecordingFactory factory(&record);
+  RecordingFactory<RecordingHandler> factory(&record);
   ui::HWND shown = nullptr;
   bool openAfterRefusal = false;
   ui::RECT placed;
@@ -222,12 +224,7 @@ class CenteringHandler : public RecordingHandler {
 
 TEST(UninstallerUiDialogRouterTest, CenterOnDesktopPlacesTheDialogInTheMiddle) {
   Record record;
-  class Factory : public DialogFactory {
-   public:
-    explicit Factory(Record* r) : DialogFactory(nullptr), r_(r) {}
-    DialogHandler* Create(ui::HWND dialog) override { return new CenteringHandler(r_, dialog); }
-    Record* r_;
-  } factory(&record);
+  RecordingFactory<CenteringHandler> factory(&record);
   ui::RECT desktop;
   ui::RECT placed;
   ASSERT_TRUE(ui::GetWindowRect(ui::GetDesktopWindow(), &desktop));
@@ -256,12 +253,7 @@ class RaisingHandler : public RecordingHandler {
 
 TEST(UninstallerUiDialogRouterTest, ErrorAtStartLeavesTheDialog) {
   Record record;
-  class Factory : public DialogFactory {
-   public:
-    explicit Factory(Record* r) : DialogFactory(nullptr), r_(r) {}
-    DialogHandler* Create(ui::HWND dialog) override { return new RaisingHandler(r_, dialog); }
-    Record* r_;
-  } factory(&record);
+  RecordingFactory<RaisingHandler> factory(&record);
   EXPECT_EQ(ui::DialogBoxIndirectParam(nullptr, SmallDialog(), nullptr, &DialogRouter,
                                        reinterpret_cast<ui::LPARAM>(&factory)),
             -1);
