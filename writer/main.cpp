@@ -1,6 +1,8 @@
 // Strandmill, the media writer: registers itself, or serves the SMJS object to the player.
+#include "writer/jobs/smjs_job_runner.h"
 #include "writer/server/server_run.h"
 
 int main(int argc, char** argv) {
+  kvn::writer::installSmjsJobRunner();
   return kvn::writer::strandmillMain(argc, argv);
 }
