@@ -155,6 +155,7 @@ Form2::Form2(Form2Setup setup)
     label.setCaption(captions[i]);
     label.setAlignment(2);
     label.setBackStyle(1);
+    label.setFont("DejaVu Sans", 8);
     label.setForeColor(i == 0 ? kBlack : kWhite);
     label.setBackColor(i == 0 ? kWhite : kBlack);
   }
@@ -182,14 +183,16 @@ Form2::Form2(Form2Setup setup)
   }
 
   auto check = [](forms::CheckBox& box, float top, const char* caption) {
-    box.Move(120, top, 3495, 255);
+    box.Move(120, top, 3585, 255);
     box.setCaption(caption);
     box.setBackColor(kFace);
+    box.setFont("DejaVu Sans", 7.5);
   };
   auto label = [](forms::Label& l, float left, float top, float width, const char* caption) {
     l.Move(left, top, width, 255);
     l.setCaption(caption);
     l.setBackColor(kFace);
+    l.setFont("DejaVu Sans", 8);
   };
 
   // Interface.
@@ -226,8 +229,8 @@ Form2::Form2(Form2Setup setup)
       box.Change = [this, k] { Text6_Change(k); };
     }
   }
-  label(Label31, 120, 1980, 2415, "Interval for rewind (seconds):");
-  Text7.Move(2640, 1950, 975, 285);
+  label(Label31, 120, 1980, 2655, "Interval for rewind (seconds):");
+  Text7.Move(2820, 1950, 795, 285);
   Text7.Change = [this] { Text7_Change(); };
 
   // Never shown.
