@@ -410,6 +410,7 @@ class WriteFile : public AviFile {
 }  // namespace
 
 HResult createWriteFile(const std::string& path, std::shared_ptr<AviFile>* out) {
+  quietLibraries();
   // Created (emptied) now, so a path that cannot be written fails at once.
   std::FILE* f = std::fopen(path.c_str(), "wb");
   if (!f)

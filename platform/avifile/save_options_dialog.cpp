@@ -60,7 +60,9 @@ SaveOptionsDialog::SaveOptionsDialog(const CompressOptions& start, QWidget* pare
 
   auto* form = new QFormLayout;
   form->addRow("&Compressor:", compressor_);
-  form->addRow("Compression &Quality:", qualityRow);
+  auto* qualityLabel = new QLabel("Compression &Quality:", this);
+  qualityLabel->setBuddy(quality_);
+  form->addRow(qualityLabel, qualityRow);
   form->addRow(keyRow);
 
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);

@@ -8,6 +8,7 @@ extern "C" {
 }
 
 #include <memory>
+#include <mutex>
 #include <string>
 
 namespace kvn::avifile::internal {
@@ -33,8 +34,15 @@ using CodecContextPtr = std::unique_ptr<AVCodecContext, CodecContextDeleter>;
 using InputPtr = std::unique_ptr<AVFormatContext, InputDeleter>;
 using SwsPtr = std::unique_ptr<SwsContext, SwsDeleter>;
 
+// The libraries write nothing to the terminal: failures reach callers as status codes.
+inline void quietLibraries() {
+  static std::once_flag once;
+  std::call_once(once, [] { av_log_set_level(AV_LOG_QUIET); });
+}
+
 // Opens a media file and reads its stream details; null when either fails.
 inline InputPtr openInput(const std::string& path) {
+  quietLibraries();
   AVFormatContext* raw = nullptr;
   if (avformat_open_input(&raw, path.c_str(), nullptr, nullptr) < 0)
     return nullptr;
