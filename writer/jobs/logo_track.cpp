@@ -3,10 +3,10 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "platform/media/media_detector.h"
 #include "platform/media/media_guids.h"
 #include "writer/jobs/job_messages.h"
 #include "writer/jobs/job_state.h"
+#include "writer/jobs/source_scan.h"
 #include "writer/jobs/step_state.h"
 
 namespace kvn::writer {
@@ -33,31 +33,18 @@ namespace {
 
 // w and h of the logo's first video stream; kNoStream when it has none.
 HResult logoSize(const std::string& path, int* w, int* h) {
-  media::MediaDetector detector;
-  HResult hr = detector.setFilename(path);
+  StreamFound video;
+  const HResult hr = findFirstStream(path, media::ids::kMediaTypeVideo, &video);
   if (media::failed(hr))
     return hr;
-  long count = 0;
-  if (media::failed(hr = detector.outputStreams(&count)))
-    return hr;
-  for (long i = 0; i < count; ++i) {
-    media::Guid major;
-    if (media::failed(hr = detector.setCurrentStream(i)) ||
-        media::failed(hr = detector.getStreamType(&major)))
-      return hr;
-    if (major != media::ids::kMediaTypeVideo)
-      continue;
-    media::MediaType type;
-    if (media::failed(hr = detector.getStreamMediaType(&type)))
-      return hr;
-    const auto info = type.videoInfo();
-    if (!info)
-      return media::kInvalidMediaType;
-    *w = std::abs(info->bitmap.width);
-    *h = std::abs(info->bitmap.height);
-    return media::kOk;
-  }
-  return media::kNoStream;
+  if (!video.found)
+    return media::kNoStream;
+  const auto info = video.type.videoInfo();
+  if (!info)
+    return media::kInvalidMediaType;
+  *w = std::abs(info->bitmap.width);
+  *h = std::abs(info->bitmap.height);
+  return media::kOk;
 }
 
 HResult buildLogoTrack(media::TimelineGroup& group, const std::string& path, double span,

@@ -11,10 +11,9 @@
 
 namespace kvn::writer {
 
-namespace {
-
 using media::HResult;
-using media::MediaDetector;
+
+namespace {
 
 struct AudioFound {
   bool found = false;
@@ -24,98 +23,96 @@ struct AudioFound {
   int rate = 0;
 };
 
-struct VideoFound {
-  bool found = false;
-  double fps = 0;
-  double length = 0;
-  int width = 0;  // as stored (height may be negative)
-  int height = 0;
-};
-
-HResult findAudio(MediaDetector& detector, long count, AudioFound* out) {
-  for (long i = 0; i < count; ++i) {
-    HResult hr = detector.setCurrentStream(i);
-    if (media::failed(hr))
-      return hr;
-    media::Guid major;
-    if (media::failed(hr = detector.getStreamType(&major)))
-      return hr;
-    if (major != media::ids::kMediaTypeAudio)
-      continue;
-    media::MediaType type;
-    if (media::failed(hr = detector.getStreamMediaType(&type)))
-      return hr;
-    if (auto wave = type.waveFormat()) {
-      out->khz = static_cast<int>(wave->samplesPerSec / 1000);
-      out->kbps = static_cast<int>(static_cast<uint64_t>(wave->avgBytesPerSec) * 8 / 1000);
-      out->channels = wave->channels;
-      out->rate = static_cast<int>(wave->samplesPerSec);
-    }
-    out->found = true;
-    return media::kOk;
-  }
-  return media::kOk;
-}
-
-HResult findVideo(MediaDetector& detector, long count, VideoFound* out) {
-  for (long i = 0; i < count; ++i) {
-    HResult hr = detector.setCurrentStream(i);
-    if (media::failed(hr))
-      return hr;
-    media::Guid major;
-    if (media::failed(hr = detector.getStreamType(&major)))
-      return hr;
-    if (major != media::ids::kMediaTypeVideo)
-      continue;
-    media::MediaType type;
-    if (media::failed(hr = detector.getStreamMediaType(&type)))
-      return hr;
-    if (media::failed(hr = detector.getFrameRate(&out->fps)))
-      return hr;
-    if (media::failed(hr = detector.getStreamLength(&out->length)))
-      return hr;
-    if (auto info = type.videoInfo()) {
-      out->width = info->bitmap.width;
-      out->height = info->bitmap.height;
-    }
-    out->found = true;
-    return media::kOk;
-  }
-  return media::kOk;
-}
-
-HResult openDetector(MediaDetector& detector, const std::string& path, long* count) {
-  HResult hr = detector.setFilename(path);
-  if (media::failed(hr))
+HResult findAudio(const std::string& path, AudioFound* audio) {
+  StreamFound stream;
+  const HResult hr = findFirstStream(path, media::ids::kMediaTypeAudio, &stream);
+  if (media::failed(hr) || !stream.found)
     return hr;
-  return detector.outputStreams(count);
+  audio->found = true;
+  if (const auto wave = stream.type.waveFormat()) {
+    audio->khz = static_cast<int>(wave->samplesPerSec / 1000);
+    audio->kbps = static_cast<int>(static_cast<uint64_t>(wave->avgBytesPerSec) * 8 / 1000);
+    audio->channels = wave->channels;
+    audio->rate = static_cast<int>(wave->samplesPerSec);
+  }
+  return media::kOk;
 }
 
-void keepSourceAudio(const AudioFound& audio) {
-  if (audio.channels > 0 && audio.rate > 0) {
-    jobState().source_channels = audio.channels;
-    jobState().source_rate = audio.rate;
+// The size as stored (a height may be negative).
+void storedSize(const StreamFound& video, int* width, int* height) {
+  const auto info = video.type.videoInfo();
+  *width = info ? info->bitmap.width : 0;
+  *height = info ? info->bitmap.height : 0;
+}
+
+// Takes an entry's audio into the job: its flag and the largest rate and bit rate so far.
+void takeFragmentAudio(size_t index, const AudioFound& audio) {
+  JobState& job = jobState();
+  StepState& steps = stepState();
+  if (!audio.found)
+    return;
+  if (!job.has_audio && audio.channels > 0 && audio.rate > 0) {
+    job.source_channels = audio.channels;
+    job.source_rate = audio.rate;
   }
+  job.fragment_has_audio[index] = true;
+  job.has_audio = true;
+  steps.source_khz = std::max(steps.source_khz, audio.khz);
+  steps.source_kbps = std::max(steps.source_kbps, audio.kbps);
+}
+
+void startFragmentScan(size_t count) {
+  JobState& job = jobState();
+  job.fragment_has_audio.assign(count, false);
+  job.fragment_has_video.assign(count, false);
+  job.has_audio = false;
+  job.has_video = false;
+  stepState().source_khz = 0;
+  stepState().source_kbps = 0;
 }
 
 }  // namespace
 
-HResult scanAudioSource(const std::string& path) {
-  JobState& job = jobState();
-  StepState& steps = stepState();
-  MediaDetector detector;
-  long count = 0;
-  HResult hr = openDetector(detector, path, &count);
+HResult findFirstStream(const std::string& path, const media::Guid& majorType,
+                        StreamFound* stream) {
+  media::MediaDetector detector;
+  HResult hr = detector.setFilename(path);
   if (media::failed(hr))
     return hr;
+  long count = 0;
+  if (media::failed(hr = detector.outputStreams(&count)))
+    return hr;
+  for (long i = 0; i < count; ++i) {
+    media::Guid major;
+    if (media::failed(hr = detector.setCurrentStream(i)) ||
+        media::failed(hr = detector.getStreamType(&major)))
+      return hr;
+    if (major != majorType)
+      continue;
+    if (media::failed(hr = detector.getStreamMediaType(&stream->type)) ||
+        media::failed(hr = detector.getFrameRate(&stream->fps)) ||
+        media::failed(hr = detector.getStreamLength(&stream->length)))
+      return hr;
+    stream->found = true;
+    return media::kOk;
+  }
+  return media::kOk;
+}
+
+HResult scanAudioSource(const std::string& path) {
+  JobState& job = jobState();
   AudioFound audio;
-  if (media::failed(hr = findAudio(detector, count, &audio)))
+  const HResult hr = findAudio(path, &audio);
+  if (media::failed(hr))
     return hr;
   job.has_audio = audio.found;
   if (audio.found) {
-    steps.source_khz = audio.khz;
-    steps.source_kbps = audio.kbps;
-    keepSourceAudio(audio);
+    stepState().source_khz = audio.khz;
+    stepState().source_kbps = audio.kbps;
+    if (audio.channels > 0 && audio.rate > 0) {
+      job.source_channels = audio.channels;
+      job.source_rate = audio.rate;
+    }
   }
   return media::kOk;
 }
@@ -126,12 +123,8 @@ HResult scanVideoSource(const std::string& path) {
     return hr;
   JobState& job = jobState();
   StepState& steps = stepState();
-  MediaDetector detector;
-  long count = 0;
-  if (media::failed(hr = openDetector(detector, path, &count)))
-    return hr;
-  VideoFound video;
-  if (media::failed(hr = findVideo(detector, count, &video)))
+  StreamFound video;
+  if (media::failed(hr = findFirstStream(path, media::ids::kMediaTypeVideo, &video)))
     return hr;
   job.has_video = video.found;
   if (video.found) {
@@ -139,8 +132,11 @@ HResult scanVideoSource(const std::string& path) {
     if (steps.frame_rate == 0)
       steps.frame_rate = 25;
     job.stream_length = video.length;
-    steps.frame_width = std::abs(video.width);
-    steps.frame_height = std::abs(video.height);
+    int width = 0;
+    int height = 0;
+    storedSize(video, &width, &height);
+    steps.frame_width = std::abs(width);
+    steps.frame_height = std::abs(height);
   }
   return media::kOk;
 }
@@ -148,44 +144,31 @@ HResult scanVideoSource(const std::string& path) {
 HResult scanFragments(const std::vector<FragmentEntry>& entries, bool videoOnlyFirst) {
   JobState& job = jobState();
   StepState& steps = stepState();
-  job.fragment_has_audio.assign(entries.size(), false);
-  job.fragment_has_video.assign(entries.size(), false);
-  job.has_audio = false;
-  job.has_video = false;
-  steps.source_khz = 0;
-  steps.source_kbps = 0;
+  startFragmentScan(entries.size());
   double rate = 1.0;
   int width = 1;
   int height = 1;
   for (size_t i = 0; i < entries.size(); ++i) {
-    MediaDetector detector;
-    long count = 0;
-    HResult hr = openDetector(detector, system::utf16ToUtf8(entries[i].path), &count);
-    if (media::failed(hr))
-      return hr;
+    const std::string path = system::utf16ToUtf8(entries[i].path);
     AudioFound audio;
-    if (media::failed(hr = findAudio(detector, count, &audio)))
+    StreamFound video;
+    HResult hr = findAudio(path, &audio);
+    if (media::failed(hr) ||
+        media::failed(hr = findFirstStream(path, media::ids::kMediaTypeVideo, &video)))
       return hr;
-    VideoFound video;
-    if (media::failed(hr = findVideo(detector, count, &video)))
-      return hr;
-    if (audio.found) {
-      if (!job.has_audio)
-        keepSourceAudio(audio);
-      job.fragment_has_audio[i] = true;
-      job.has_audio = true;
-      steps.source_khz = std::max(steps.source_khz, audio.khz);
-      steps.source_kbps = std::max(steps.source_kbps, audio.kbps);
-    }
+    takeFragmentAudio(i, audio);
     if (video.found) {
       if (!videoOnlyFirst || !job.has_video)
         job.fragment_has_video[i] = true;
       job.has_video = true;
       rate = std::max(rate, video.fps);
       // Compared as stored: a stream stored with a negative height never replaces the size.
-      if (video.width >= width && video.height >= height) {
-        width = video.width;
-        height = video.height;
+      int w = 0;
+      int h = 0;
+      storedSize(video, &w, &h);
+      if (w >= width && h >= height) {
+        width = w;
+        height = h;
       }
     }
   }
@@ -196,30 +179,13 @@ HResult scanFragments(const std::vector<FragmentEntry>& entries, bool videoOnlyF
 }
 
 HResult scanAudioFragments(const std::vector<FragmentEntry>& entries) {
-  JobState& job = jobState();
-  StepState& steps = stepState();
-  job.fragment_has_audio.assign(entries.size(), false);
-  job.fragment_has_video.assign(entries.size(), false);
-  job.has_audio = false;
-  steps.source_khz = 0;
-  steps.source_kbps = 0;
+  startFragmentScan(entries.size());
   for (size_t i = 0; i < entries.size(); ++i) {
-    MediaDetector detector;
-    long count = 0;
-    HResult hr = openDetector(detector, system::utf16ToUtf8(entries[i].path), &count);
+    AudioFound audio;
+    const HResult hr = findAudio(system::utf16ToUtf8(entries[i].path), &audio);
     if (media::failed(hr))
       return hr;
-    AudioFound audio;
-    if (media::failed(hr = findAudio(detector, count, &audio)))
-      return hr;
-    if (audio.found) {
-      if (!job.has_audio)
-        keepSourceAudio(audio);
-      job.fragment_has_audio[i] = true;
-      job.has_audio = true;
-      steps.source_khz = std::max(steps.source_khz, audio.khz);
-      steps.source_kbps = std::max(steps.source_kbps, audio.kbps);
-    }
+    takeFragmentAudio(i, audio);
   }
   return media::kOk;
 }

@@ -7,9 +7,23 @@
 #include <vector>
 
 #include "platform/media/errors.h"
+#include "platform/media/guid.h"
+#include "platform/media/media_type.h"
 #include "writer/server/fragment_list.h"
 
 namespace kvn::writer {
+
+// The first stream of a major type in a media file, as the media detector tells it.
+struct StreamFound {
+  bool found = false;
+  media::MediaType type;
+  double fps = 0;  // 0 for audio
+  double length = 0;
+};
+// Walks the file's streams in order up to the first of `majorType`; `found` stays false when
+// there is none. A failing detector call answers its code.
+media::HResult findFirstStream(const std::string& path, const media::Guid& majorType,
+                               StreamFound* stream);
 
 // smjs_audio: the source's streams up to its first audio stream.
 media::HResult scanAudioSource(const std::string& path);

@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/media/media_detector.h"
 #include "platform/media/media_guids.h"
 #include "platform/system/files.h"
 #include "platform/system/text.h"
@@ -50,25 +49,16 @@ bool runVideoSteps(SmjsAction action) {
 
 // The source's own video type, as the media detector reports it.
 HResult firstVideoType(const std::string& path, media::MediaType* type, double* length) {
-  media::MediaDetector detector;
-  HResult hr = detector.setFilename(path);
+  StreamFound video;
+  const HResult hr = findFirstStream(path, media::ids::kMediaTypeVideo, &video);
   if (media::failed(hr))
     return hr;
-  long count = 0;
-  if (media::failed(hr = detector.outputStreams(&count)))
-    return hr;
-  for (long i = 0; i < count; ++i) {
-    media::Guid major;
-    if (media::failed(hr = detector.setCurrentStream(i)) ||
-        media::failed(hr = detector.getStreamType(&major)))
-      return hr;
-    if (major != media::ids::kMediaTypeVideo)
-      continue;
-    if (media::failed(hr = detector.getStreamMediaType(type)))
-      return hr;
-    return length ? detector.getStreamLength(length) : media::kOk;
-  }
-  return media::kNoStream;
+  if (!video.found)
+    return media::kNoStream;
+  *type = video.type;
+  if (length)
+    *length = video.length;
+  return media::kOk;
 }
 
 HResult setCopyType(media::TimelineGroup& group, const media::MediaType& type) {
