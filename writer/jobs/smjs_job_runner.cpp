@@ -4,6 +4,7 @@
 #include "platform/win32ui/message_numbers.h"
 #include "platform/win32ui/window.h"
 #include "writer/jobs/audio_jobs.h"
+#include "writer/jobs/avifile_engine.h"
 #include "writer/jobs/frame_grab.h"
 #include "writer/jobs/job_messages.h"
 #include "writer/jobs/job_state.h"
@@ -78,7 +79,14 @@ void SmjsJobRunner::dxRip(const SmjsJob& object) {
   job.releaseGraph();
 }
 
-void SmjsJobRunner::Rip(SmjsJob& /*job*/) {}
+SmjsJobRunner::SmjsJobRunner() = default;
+SmjsJobRunner::~SmjsJobRunner() = default;
+
+void SmjsJobRunner::Rip(SmjsJob& job) {
+  if (!aviFileEngine_)
+    aviFileEngine_ = std::make_unique<AviFileEngine>();
+  aviFileEngine_->Rip(job);
+}
 
 void installSmjsJobRunner() {
   setJobRunner(std::make_unique<SmjsJobRunner>());

@@ -3,16 +3,25 @@
 // window (class "ThunderRT6FormDC", caption "Korvane Wizard") as the owner of the job's dialogs
 // and message boxes, checks that a filter graph can be made, copies the object's properties into
 // the job state and runs the job its action code names (every unknown code runs the mix). It
-// returns when the job's last dialog has closed. Rip (the older file engine) is not offered by
-// this runner and returns at once.
+// returns when the job's last dialog has closed. Rip runs the older AVI file engine, one engine
+// for the runner's life.
+#include <memory>
+
 #include "writer/server/job_runner.h"
 
 namespace kvn::writer {
 
+class AviFileEngine;
+
 class SmjsJobRunner : public JobRunner {
  public:
+  SmjsJobRunner();
+  ~SmjsJobRunner() override;
   void dxRip(const SmjsJob& job) override;
   void Rip(SmjsJob& job) override;
+
+ private:
+  std::unique_ptr<AviFileEngine> aviFileEngine_;
 };
 
 // Installs an SmjsJobRunner as the server's job runner.
