@@ -146,16 +146,33 @@ class VideoFrameAccess : public FrameAccess {
   bool ended_ = false;
 };
 
+// The samples of an audio stream: whole blocks of `blockAlign` bytes when the stream is sample
+// sized (PCM, ADPCM), or one sample per stored packet (MP3 and other variable streams).
+struct AudioSamples {
+  bool sampleSized = true;
+  uint32_t blockAlign = 1;
+  std::vector<uint8_t> bytes;
+  std::vector<size_t> packetEnds;  // packet mode: where each packet ends in `bytes`
+
+  int64_t count() const {
+    return sampleSized ? int64_t(bytes.size() / blockAlign) : int64_t(packetEnds.size());
+  }
+  size_t offsetOf(int64_t sample) const {
+    if (sampleSized)
+      return size_t(sample) * blockAlign;
+    return sample == 0 ? 0 : packetEnds[size_t(sample - 1)];
+  }
+};
+
 class ReadStream : public AviStream {
  public:
   ReadStream(std::string path, int streamIndex, StreamInfo info, std::vector<uint8_t> format,
-             std::vector<uint8_t> bytes, uint32_t blockAlign)
+             AudioSamples audio = {})
       : path_(std::move(path)),
         streamIndex_(streamIndex),
         info_(std::move(info)),
         format_(std::move(format)),
-        bytes_(std::move(bytes)),
-        blockAlign_(blockAlign) {}
+        audio_(std::move(audio)) {}
 
   StreamInfo info() const override { return info_; }
 
@@ -174,17 +191,25 @@ class ReadStream : public AviStream {
       *samplesRead = 0;
     if (info_.type != kStreamTypeAudio)
       return kErrUnsupported;
-    if (start < 0 || samples < 0)
+    if (start < 0 || samples < 0 || (buffer && bufferBytes < 0))
       return kErrBadParam;
-    const int64_t available = int64_t(info_.start) + info_.length - start;
-    int64_t count = std::clamp<int64_t>(samples, 0, std::max<int64_t>(available, 0));
-    if (buffer)
-      count = std::min<int64_t>(count, bufferBytes / int64_t(blockAlign_));
-    const int64_t offset = (int64_t(start) - info_.start) * blockAlign_;
-    if (buffer && count > 0)
-      std::memcpy(buffer, bytes_.data() + offset, size_t(count * blockAlign_));
+    const int64_t first = std::min<int64_t>(int64_t(start) - info_.start, audio_.count());
+    int64_t count = std::clamp<int64_t>(samples, 0, std::max<int64_t>(audio_.count() - first, 0));
+    if (first < 0)
+      return kErrBadParam;
+    const size_t from = audio_.offsetOf(first);
+    // With a buffer: only the whole samples that fit.
+    while (buffer && count > 0 && audio_.offsetOf(first + count) - from > size_t(bufferBytes)) {
+      if (audio_.sampleSized)
+        count = int64_t(size_t(bufferBytes) / audio_.blockAlign);
+      else
+        --count;
+    }
+    const size_t size = audio_.offsetOf(first + count) - from;
+    if (buffer && size > 0)
+      std::memcpy(buffer, audio_.bytes.data() + from, size);
     if (bytesRead)
-      *bytesRead = int32_t(count * blockAlign_);
+      *bytesRead = int32_t(size);
     if (samplesRead)
       *samplesRead = int32_t(count);
     return kOk;
@@ -218,8 +243,7 @@ class ReadStream : public AviStream {
   int streamIndex_;
   StreamInfo info_;
   std::vector<uint8_t> format_;
-  std::vector<uint8_t> bytes_;  // audio: the whole stream
-  uint32_t blockAlign_ = 1;
+  AudioSamples audio_;
 };
 
 class ReadFile : public AviFile {
@@ -284,8 +308,7 @@ class ReadFile : public AviFile {
       const auto b = header.bytes();
       std::copy(b.begin(), b.end(), format.data());
     }
-    *out = std::make_shared<ReadStream>(path_, index, info, std::move(format),
-                                        std::vector<uint8_t>{}, 1);
+    *out = std::make_shared<ReadStream>(path_, index, info, std::move(format));
     return kOk;
   }
 
@@ -304,29 +327,38 @@ class ReadFile : public AviFile {
     if (wave.samplesPerSec == 0 || wave.channels == 0)
       return kErrBadFormat;
 
-    // The stream's bytes, read once from a demuxer of its own.
+    // The stream's packets, read once from a demuxer of its own. The stream is sample sized
+    // when every packet holds whole blocks and lasts as many samples as it has blocks.
     InputPtr input = openInput(path_);
     if (!input)
       return kErrFileRead;
-    std::vector<uint8_t> bytes;
+    AudioSamples audio;
+    audio.blockAlign = blockAlign;
     PacketPtr packet(av_packet_alloc());
     while (av_read_frame(input.get(), packet.get()) >= 0) {
-      if (packet->stream_index == index)
-        bytes.insert(bytes.end(), packet->data, packet->data + packet->size);
+      if (packet->stream_index == index && packet->size > 0) {
+        if (packet->size % blockAlign != 0 || packet->duration != packet->size / blockAlign)
+          audio.sampleSized = false;
+        audio.bytes.insert(audio.bytes.end(), packet->data, packet->data + packet->size);
+        audio.packetEnds.push_back(audio.bytes.size());
+      }
       av_packet_unref(packet.get());
     }
+    if (audio.sampleSized) {
+      audio.bytes.resize(audio.bytes.size() / blockAlign * blockAlign);
+      audio.packetEnds.clear();
+    }
+    const AVRational tb = input_->streams[index]->time_base;
+    if (tb.num <= 0 || tb.den <= 0)
+      return kErrBadFormat;
     StreamInfo info;
     info.type = kStreamTypeAudio;
-    const bool pcm = wave.avgBytesPerSec == 0 ||
-                     wave.avgBytesPerSec == wave.samplesPerSec * uint32_t(blockAlign);
-    info.rate = pcm ? wave.samplesPerSec : wave.avgBytesPerSec;
-    info.scale = pcm ? 1 : blockAlign;
-    info.sampleSize = blockAlign;
-    info.length = uint32_t(bytes.size() / blockAlign);
-    info.suggestedBufferSize = info.rate / info.scale * blockAlign;
-    bytes.resize(size_t(info.length) * blockAlign);
-    *out = std::make_shared<ReadStream>(path_, index, info, wave.bytes(), std::move(bytes),
-                                        blockAlign);
+    info.rate = uint32_t(tb.den);
+    info.scale = uint32_t(tb.num);
+    info.sampleSize = audio.sampleSized ? blockAlign : 0;
+    info.length = uint32_t(audio.count());
+    info.suggestedBufferSize = uint32_t(std::min<size_t>(audio.bytes.size(), 1 << 20));
+    *out = std::make_shared<ReadStream>(path_, index, info, wave.bytes(), std::move(audio));
     return kOk;
   }
 

@@ -313,35 +313,45 @@ class WriteStream : public AviStream, public std::enable_shared_from_this<WriteS
     }
     data_->parameters = std::move(par);
     blockAlign_ = wave.blockAlign;
+    if (wave.formatTag == 1 || wave.formatTag == 3)
+      data_->info.sampleSize = wave.blockAlign;  // PCM is counted in whole blocks
     format_.assign(bytes, bytes + size);
     return kOk;
   }
 
-  // Audio: `samples` whole blocks at `start`.
+  // Audio: `samples` samples at `start`: whole blocks for a sample-sized stream, else that many
+  // packets one after the other (split again by the codec's parser where it has one).
   HResult write(int32_t start, int32_t samples, const void* data, int32_t bytes,
-                uint32_t flags) override {
+                uint32_t /*flags*/) override {
     if (data_->info.type != kStreamTypeAudio)
       return kErrUnsupported;  // video frames go through a compressed stream
     if (!data_->parameters)
       return kErrBadFormat;
-    if (start < 0 || samples < 0 || bytes < 0 || int64_t(samples) * blockAlign_ > bytes ||
-        (samples > 0 && !data))
+    const bool sampleSized = data_->info.sampleSize != 0;
+    if (start < 0 || samples < 0 || bytes < 0 || (bytes > 0 && !data) ||
+        (sampleSized && int64_t(samples) * blockAlign_ > bytes))
       return kErrBadParam;
-    const double perSecond = double(data_->info.rate) / double(data_->info.scale);
-    const int32_t step = std::max<int32_t>(1, int32_t(perSecond * kAudioPacketSeconds));
     const uint8_t* in = static_cast<const uint8_t*>(data);
-    for (int32_t at = 0; at < samples; at += step) {
-      const int32_t count = std::min(step, samples - at);
-      PacketPtr p(av_packet_alloc());
-      if (av_new_packet(p.get(), count * blockAlign_) < 0)
-        return kErrMemory;
-      std::memcpy(p->data, in + size_t(at) * blockAlign_, size_t(count) * blockAlign_);
-      p->pts = p->dts = int64_t(start) + at;
-      p->duration = count;
-      p->flags |= AV_PKT_FLAG_KEY;
-      data_->packets.push_back({std::move(p)});
+    if (sampleSized) {
+      const double perSecond = double(data_->info.rate) / double(data_->info.scale);
+      const int32_t step = std::max<int32_t>(1, int32_t(perSecond * kAudioPacketSeconds));
+      for (int32_t at = 0; at < samples; at += step) {
+        const int32_t count = std::min(step, samples - at);
+        if (!store(in + size_t(at) * blockAlign_, count * blockAlign_, int64_t(start) + at, count))
+          return kErrMemory;
+      }
+    } else if (samples > 0) {
+      std::vector<std::pair<const uint8_t*, int>> packets = split(in, bytes);
+      if (int32_t(packets.size()) != samples)
+        packets.assign(1, {in, bytes});  // no parser or other boundaries: one chunk
+      int64_t at = start;
+      for (auto& [p, size] : packets) {
+        const int64_t duration = packets.size() == 1 ? samples : 1;
+        if (!store(p, size, at, duration))
+          return kErrMemory;
+        at += duration;
+      }
     }
-    (void)flags;
     data_->info.length = std::max<uint32_t>(data_->info.length, uint32_t(start + samples));
     return kOk;
   }
@@ -360,6 +370,48 @@ class WriteStream : public AviStream, public std::enable_shared_from_this<WriteS
   }
 
  private:
+  bool store(const uint8_t* bytes, int size, int64_t pts, int64_t duration) {
+    PacketPtr p(av_packet_alloc());
+    if (!p || av_new_packet(p.get(), size) < 0)
+      return false;
+    if (size > 0)
+      std::memcpy(p->data, bytes, size_t(size));
+    p->pts = p->dts = pts;
+    p->duration = duration;
+    p->flags |= AV_PKT_FLAG_KEY;
+    data_->packets.push_back({std::move(p)});
+    return true;
+  }
+
+  // The codec's frames in the bytes; empty when the codec has no parser.
+  std::vector<std::pair<const uint8_t*, int>> split(const uint8_t* in, int size) {
+    std::vector<std::pair<const uint8_t*, int>> frames;
+    std::unique_ptr<AVCodecParserContext, void (*)(AVCodecParserContext*)> parser(
+        av_parser_init(data_->parameters->codec_id), av_parser_close);
+    const AVCodec* decoder = avcodec_find_decoder(data_->parameters->codec_id);
+    if (!parser || !decoder)
+      return frames;
+    CodecContextPtr context(avcodec_alloc_context3(decoder));
+    if (!context || avcodec_parameters_to_context(context.get(), data_->parameters.get()) < 0)
+      return frames;
+    parser->flags |= PARSER_FLAG_COMPLETE_FRAMES;
+    const uint8_t* at = in;
+    int left = size;
+    while (left > 0) {
+      uint8_t* frame = nullptr;
+      int frameSize = 0;
+      const int used = av_parser_parse2(parser.get(), context.get(), &frame, &frameSize, at, left,
+                                        AV_NOPTS_VALUE, AV_NOPTS_VALUE, 0);
+      if (used <= 0)
+        break;
+      if (frameSize > 0)
+        frames.emplace_back(at + used - frameSize, frameSize);
+      at += used;
+      left -= used;
+    }
+    return frames;
+  }
+
   std::shared_ptr<WriteState> file_;
   StreamData* data_;
   std::vector<uint8_t> format_;

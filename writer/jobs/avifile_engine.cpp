@@ -236,13 +236,16 @@ void AviFileEngine::Rip(SmjsJob& job) {
     if (output->createStream(sourceAudio->info(), &outputAudio) != kOk ||
         outputAudio->setFormat(format.data(), int32_t(format.size())) != kOk)
       return;
-    const auto wave = avifile::WaveFormat::fromBytes(format.data(), format.size());
-    const int32_t blockAlign = std::max<int32_t>(wave ? wave->blockAlign : 1, 1);
+    const int32_t blockAlign = std::max<int32_t>(int32_t(sourceAudio->info().sampleSize), 1);
     std::vector<uint8_t> buffer(size_t(blockAlign) * kAudioChunkSamples);
     const int32_t total = audioStop - audioStart;
     const int32_t chunks = total / kAudioChunkSamples;
     auto copySamples = [&](int32_t from, int32_t count, int32_t at) {
       int32_t bytes = 0, samples = 0;
+      // Samples of variable size may need more than the block-sized buffer.
+      sourceAudio->read(from, count, nullptr, 0, &bytes, &samples);
+      if (size_t(bytes) > buffer.size())
+        buffer.resize(size_t(bytes));
       sourceAudio->read(from, count, buffer.data(), int32_t(buffer.size()), &bytes, &samples);
       outputAudio->write(at, samples, buffer.data(), bytes, 0);
     };

@@ -388,3 +388,35 @@ TEST_F(AviFileEngineTest, FailuresEndTheJobWithTheStatusUnchanged) {
 
 }  // namespace
 }  // namespace kvn::writer
+
+namespace kvn::writer {
+namespace {
+
+TEST_F(AviFileEngineTest, CompressedAudioIsCopiedUnchanged) {
+  for (const std::string codec : {"adpcm_ms", "libmp3lame"}) {
+    const auto source = dir / (codec + ".avi");
+    test::ClipSpec spec;
+    spec.seconds = 3.0;
+    spec.width = kWidth;
+    spec.height = kHeight;
+    spec.fps = 11;
+    spec.audioCodec = codec;
+    ASSERT_TRUE(test::makeClip(source, spec));
+    SmjsJob j = job(source, 1, 2);
+    AviFileEngine(answer.dialog()).Rip(j);
+    EXPECT_EQ(j.ID, 7) << codec;
+    std::string probe;
+    test::runCommand(
+        "ffprobe -v error -select_streams a -show_entries stream=codec_name -of "
+        "csv=p=0 " +
+            test::shellQuote(j.OutFilePath),
+        &probe);
+    EXPECT_EQ(probe, (codec == "libmp3lame" ? "mp3" : codec) + "\n");
+    // About one second of the source's sound (whole blocks or frames of it).
+    const double seconds = double(decodedAudioSamples(j.OutFilePath, 2)) / 44100.0;
+    EXPECT_NEAR(seconds, 1.0, 0.1) << codec;
+  }
+}
+
+}  // namespace
+}  // namespace kvn::writer
