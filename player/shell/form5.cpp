@@ -130,6 +130,7 @@ Form5::Form5(Form1& form1, Form4& form4, std::unique_ptr<Form6>& playRateDialog)
     label.Move(600, item.top, 1455, 255);
     label.setCaption(item.caption);
     label.setBackStyle(1);
+    label.setFont("DejaVu Sans", 7.5);
     setLook(item.index, false);
     const int index = item.index;
     label.MouseMove = [this, index](int Button, int Shift, float X, float Y) {
