@@ -25,6 +25,17 @@ constexpr int kWidth = 160;
 constexpr int kHeight = 120;
 constexpr uint32_t kXvid = avifile::fourCC('X', 'V', 'I', 'D');
 
+// A numbered clip of the test's frame size.
+test::ClipSpec clipSpec(double seconds, int fps) {
+  test::ClipSpec spec;
+  spec.seconds = seconds;
+  spec.width = kWidth;
+  spec.height = kHeight;
+  spec.fps = fps;
+  spec.videoCodec = "mjpeg";
+  return spec;
+}
+
 // Accepts the compression dialog with one compressor, counting the times it is shown.
 struct DialogAnswer {
   int shown = 0;
@@ -90,13 +101,8 @@ class AviFileEngineTest : public ::testing::Test {
   // 1 s to 2 s holds the 12 frames 11 to 22.
   std::filesystem::path clip(double seconds = 3.0, int fps = 11, bool audio = true) {
     const auto file = dir / ("source-" + std::to_string(fps) + ".avi");
-    test::ClipSpec spec;
-    spec.seconds = seconds;
-    spec.width = kWidth;
-    spec.height = kHeight;
-    spec.fps = fps;
+    test::ClipSpec spec = clipSpec(seconds, fps);
     spec.audio = audio;
-    spec.videoCodec = "mjpeg";
     EXPECT_TRUE(test::makeClip(file, spec));
     return file;
   }
@@ -341,11 +347,7 @@ TEST_F(AviFileEngineTest, FailuresEndTheJobWithTheStatusUnchanged) {
   const auto source = clip(2.0);
   const auto noAudio = dir / "silent.avi";
   {
-    test::ClipSpec spec;
-    spec.seconds = 1.0;
-    spec.width = kWidth;
-    spec.height = kHeight;
-    spec.fps = 11;
+    test::ClipSpec spec = clipSpec(1.0, 11);
     spec.audio = false;
     ASSERT_TRUE(test::makeClip(noAudio, spec));
   }
@@ -386,20 +388,10 @@ TEST_F(AviFileEngineTest, FailuresEndTheJobWithTheStatusUnchanged) {
   EXPECT_EQ(decodedFrameNumbers(silent.OutFilePath).size(), 11u);
 }
 
-}  // namespace
-}  // namespace kvn::writer
-
-namespace kvn::writer {
-namespace {
-
 TEST_F(AviFileEngineTest, CompressedAudioIsCopiedUnchanged) {
   for (const std::string codec : {"adpcm_ms", "libmp3lame"}) {
     const auto source = dir / (codec + ".avi");
-    test::ClipSpec spec;
-    spec.seconds = 3.0;
-    spec.width = kWidth;
-    spec.height = kHeight;
-    spec.fps = 11;
+    test::ClipSpec spec = clipSpec(3.0, 11);
     spec.audioCodec = codec;
     ASSERT_TRUE(test::makeClip(source, spec));
     SmjsJob j = job(source, 1, 2);
