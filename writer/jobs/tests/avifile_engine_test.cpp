@@ -189,6 +189,12 @@ TEST_F(AviFileEngineTest, RangeOfOneSampleAndRangePastTheEnd) {
   ASSERT_EQ(frames.size(), 11u);
   EXPECT_EQ(frames.front(), 11);
   EXPECT_EQ(frames.back(), 21);
+
+  // An end before the begin copies nothing and still ends normally.
+  SmjsJob reversed = job(source, 1, 0);
+  AviFileEngine(answer.dialog()).Rip(reversed);
+  EXPECT_EQ(reversed.ID, 7);
+  EXPECT_TRUE(decodedFrameNumbers(reversed.OutFilePath).empty());
 }
 
 // A window of the caller's that shows the captions it is given.
