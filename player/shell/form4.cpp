@@ -1,17 +1,22 @@
 #include "player/shell/form4.h"
 
 #include <QFrame>
+#include <algorithm>
 #include <cmath>
 
+#include "platform/forms/message_box.h"
 #include "platform/forms/open_file_dialog.h"
+#include "platform/forms/shell_open.h"
 #include "platform/forms/window_messages.h"
 #include "player/shell/control_settings.h"
 #include "player/shell/form1.h"
 #include "player/shell/form4_side.h"
+#include "player/shell/key_bindings.h"
 #include "player/shell/main_app.h"
 #include "player/shell/media_title.h"
 #include "player/shell/options_record.h"
 #include "player/shell/player_icon.h"
+#include "player/shell/playlist_file.h"
 #include "player/shell/record_file.h"
 #include "player/shell/slider_math.h"
 
@@ -22,6 +27,8 @@ using forms::RGB;
 
 constexpr float kCollapsedHeight = 890;
 constexpr float kListTop = 875;
+constexpr float kLeastExpandedHeight = 2565;
+constexpr float kMostHeight = 5130;
 constexpr forms::Colour kFaceColour = RGB(0x15, 0x19, 0x22);
 constexpr forms::Colour kDesignGreen = 49152;
 constexpr forms::Colour kWhite = RGB(255, 255, 255);
@@ -110,6 +117,12 @@ void Form4::design() {
   List1.setForeColor(kWhite);
   List1.setBackColor(kDesignGreen);
   List1.DblClick = [this] { List1_DblClick(); };
+  List1.MouseUp = [this](int b, int s, float x, float y) { List1_MouseUp(b, s, x, y); };
+  // Files dropped on the list are taken as if dropped on the window.
+  List1.setOLEDropMode(1);
+  List1.OLEDragDrop = [this](const std::vector<std::string>& files, int b, int s, float x,
+                             float y) { Form_OLEDragDrop(files, b, s, x, y); };
+  setOLEDropMode(1);
   if (auto* frame = qobject_cast<QFrame*>(List1.widget())) {
     frame->setFrameShape(QFrame::NoFrame);  // the list lies flat on the skin's face
   }
@@ -353,6 +366,9 @@ void Form4::Form_MouseMove(int, int, float X, float) {
   // The tray icon reports its mouse messages as the x coordinate of a move over the window.
   const long message = std::lround(X / forms::TwipsPerPixelX());
   if (message == forms::WM_LBUTTONUP && restore_allowed) {
+    if (setup_.unloadOptionsDialog) {
+      setup_.unloadOptionsDialog();
+    }
     form1_.Show();
     Show();
     form1_.Form_Activate();
@@ -590,7 +606,12 @@ void Form4::Picture16_Click() {
 }
 
 void Form4::Picture14_Click() {
-  // The help file comes with its own work; a missing one changes nothing.
+  const std::filesystem::path help = setup_.programFolder / "kvn.chm";
+  if (!forms::openWithDefaultProgram(help.string())) {
+    forms::MsgBox("The help file could not be opened:\n" + help.string() +
+                      "\n\nIt may be missing, or no program to read it is installed.",
+                  forms::vbOKOnly | forms::vbExclamation, "Korvane", this);
+  }
 }
 
 void Form4::Picture15_Click() {
@@ -635,8 +656,73 @@ void Form4::load_keys() {
   }
 }
 
-void Form4::Form_KeyDown(int&, int) {
-  // The key bindings come with their own work.
+void Form4::Form_KeyDown(int& KeyCode, int Shift) {
+  // One press may run several commands: every matching binding runs, the lower number first.
+  for (int j = 0; j < kBindingCount; ++j) {
+    if (bindingMatches(key_codes[j], key_modifiers[j], KeyCode, Shift)) {
+      runBinding(j);
+      if (!Loaded()) {
+        return;  // a command ended the player
+      }
+    }
+  }
+  if (isLeaveKey(KeyCode, Shift)) {
+    mediaplayer::MediaPlayer& player = form1_.MediaPlayer1();
+    if (player.DisplaySize() == 3) {
+      player.setDisplaySize(0);
+      takeFocus();
+    } else {
+      Unload();
+      form1_.Unload();
+    }
+  }
+}
+
+void Form4::runBinding(int j) {
+  mediaplayer::MediaPlayer& player = form1_.MediaPlayer1();
+  switch (static_cast<BoundCommand>(j)) {
+    case BoundCommand::begin_mark:
+      Command1_Click();
+      break;
+    case BoundCommand::end_mark:
+      Command2_Click();
+      break;
+    case BoundCommand::play:
+      Picture7_Click();
+      break;
+    case BoundCommand::stop:
+      Picture8_Click();
+      break;
+    case BoundCommand::pause:
+      Picture9_Click();
+      break;
+    case BoundCommand::open:
+      Picture11_Click();
+      break;
+    case BoundCommand::add_files:
+      add_files_Click();
+      break;
+    case BoundCommand::full_screen:
+      player.setDisplaySize(3);
+      takeFocus();
+      if (control_at_fullscreen) {
+        setTopMost(true);
+        form1_.Hide();
+        Show();
+      }
+      break;
+    case BoundCommand::seek_back:
+      // No jump to the start: a step that would reach 0 or before does nothing.
+      if (player.CurrentPosition() - seek_step > 0) {
+        player.setCurrentPosition(player.CurrentPosition() - seek_step);
+      }
+      break;
+    case BoundCommand::seek_forward:
+      if (player.Duration() > player.CurrentPosition() + seek_step) {
+        player.setCurrentPosition(player.CurrentPosition() + seek_step);
+      }
+      break;
+  }
 }
 
 void Form4::Form_KeyUp(int& KeyCode, int) {
@@ -683,27 +769,252 @@ void Form4::Timer1_Timer() {
   }
 }
 
-// ---- places of the playlist, sliders, grip and scheduled playback ----
+// ---- playlist ----
 
-void Form4::load_playlist() {}
-void Form4::save_playlist() {}
-void Form4::next_playlist_item() {}
-void Form4::add_files_Click() {}
-void Form4::clear_items_Click() {}
-void Form4::clear_playlist_Click() {}
-void Form4::repeat_Click() {}
-void Form4::List1_DblClick() {}
-void Form4::Timer2_Timer() {}
-void Form4::Picture12_MouseDown(int, int, float, float) {}
-void Form4::Picture12_MouseMove(int, int, float, float) {
-  restore_hover_buttons();
+void Form4::load_playlist() {
+  const PlaylistContents contents = readPlaylistFile(setup_.programFolder / "playlist.cfg");
+  playlist_names.assign(1, "");
+  playlist_paths.assign(1, "");
+  playlist_count = static_cast<long>(contents.entries.size());
+  playlist_repeat = contents.repeat;
+  repeat.setChecked(playlist_repeat);
+  List1.Clear();
+  for (const PlaylistEntry& entry : contents.entries) {
+    playlist_names.push_back(entry.name);
+    playlist_paths.push_back(entry.path);
+    List1.AddItem(entry.name);
+  }
 }
-void Form4::Picture12_MouseUp(int, int, float, float) {}
-void Form4::Picture13_MouseDown(int, int, float, float) {}
-void Form4::Picture13_MouseMove(int, int, float, float) {}
-void Form4::Picture13_MouseUp(int, int, float, float) {}
-void Form4::Picture17_MouseDown(int, int, float, float) {}
-void Form4::Picture17_MouseMove(int, int, float, float) {}
-void Form4::Picture17_MouseUp(int, int, float, float) {}
+
+void Form4::save_playlist() {
+  PlaylistContents contents;
+  contents.repeat = playlist_repeat;
+  for (long i = 1; i <= playlist_count; ++i) {
+    contents.entries.push_back({playlist_names[i], playlist_paths[i]});
+  }
+  writePlaylistFile(setup_.programFolder / "playlist.cfg", contents);
+}
+
+void Form4::insert_playlist_slot(long n) {
+  ++playlist_count;
+  playlist_names.resize(playlist_count + 1);
+  playlist_paths.resize(playlist_count + 1);
+  for (long i = playlist_count; i > n; --i) {
+    playlist_names[i] = playlist_names[i - 1];
+    playlist_paths[i] = playlist_paths[i - 1];
+  }
+}
+
+void Form4::remove_playlist_slot(long n) {
+  for (long i = n; i < playlist_count; ++i) {
+    playlist_names[i] = playlist_names[i + 1];
+    playlist_paths[i] = playlist_paths[i + 1];
+  }
+  --playlist_count;
+  playlist_names.resize(playlist_count + 1);
+  playlist_paths.resize(playlist_count + 1);
+}
+
+void Form4::insertAtInsertionPoint(const std::string& name, const std::string& path) {
+  // Directly after the current row, or at the top when there is none; the current row stays.
+  const long entry = List1.ListCount() == 0 ? 1 : List1.ListIndex() + 2;
+  insert_playlist_slot(entry);
+  playlist_names[entry] = name;
+  playlist_paths[entry] = path;
+  List1.AddItem(name, static_cast<int>(entry - 1));
+}
+
+void Form4::add_files_Click() {
+  HaltCaution = true;
+  form1_.MediaPlayer1().setDisplaySize(0);  // the dialog must not lie under the full screen
+  forms::OpenFileRequest request;
+  request.owner = this;
+  request.filters = {{"All Media Types", "*.*"}};
+  request.filterIndex = 1;
+  request.title = "Korvane - Add file(s) to playlist...";
+  request.multiSelect = true;
+  request.maxFile = 10000;
+  const forms::OpenFileResult chosen = forms::GetOpenFileName(request);
+  if (chosen.ok) {
+    for (const std::string& path : forms::openFilePaths(chosen.file)) {
+      insertAtInsertionPoint(playlistNameOf(path), path);
+    }
+  }
+  HaltCaution = false;
+}
+
+void Form4::Form_OLEDragDrop(const std::vector<std::string>& Files, int, int, float, float) {
+  drop_list.clear();
+  for (const std::string& path : Files) {
+    drop_list += path + "|";
+  }
+  for (const std::string& path : Files) {
+    insertAtInsertionPoint(playlistNameOf(path), path);
+  }
+}
+
+void Form4::List1_DblClick() {
+  if (List1.ListCount() == 0 || List1.ListIndex() < 0) {
+    return;
+  }
+  playlist_current = List1.ListIndex() + 1;
+  mediaplayer::MediaPlayer& player = form1_.MediaPlayer1();
+  player.setContainerVisible(false);
+  player.Open(playlist_paths[playlist_current]);
+  Picture12.setLeft(Line11.X1());
+  setTitle(playlist_names[playlist_current], playlist_paths[playlist_current]);
+  flags_.bPause = false;
+  flags_.playing = true;
+}
+
+void Form4::next_playlist_item() {
+  if (playlist_count == 0) {
+    return;  // nothing to play, also with repeat on
+  }
+  if (playlist_current >= playlist_count) {
+    // The last entry ended (or entries were removed after the one that ended).
+    if (!repeat.Checked()) {
+      return;
+    }
+    List1.setListIndex(0);
+  } else {
+    List1.setListIndex(static_cast<int>(playlist_current));
+  }
+  List1_DblClick();
+}
+
+void Form4::repeat_Click() {
+  playlist_repeat = !playlist_repeat;
+  repeat.setChecked(playlist_repeat);
+}
+
+void Form4::clear_items_Click() {
+  if (List1.ListCount() == 0) {
+    return;
+  }
+  long i = 1;
+  while (i <= List1.ListCount()) {
+    if (List1.Selected(static_cast<int>(i - 1))) {
+      List1.RemoveItem(static_cast<int>(i - 1));
+      remove_playlist_slot(i);
+    } else {
+      ++i;
+    }
+  }
+}
+
+void Form4::clear_playlist_Click() {
+  List1.Clear();
+  playlist_names.assign(1, "");
+  playlist_paths.assign(1, "");
+  playlist_count = 0;
+}
+
+void Form4::List1_MouseUp(int Button, int, float X, float Y) {
+  if (Button == forms::vbRightButton && traymenu) {
+    PopupMenu(men, X + List1.Left() + ScaleLeft(), Y + List1.Top() + ScaleTop());
+  }
+}
+
+// ---- scheduled playback ----
+
+void Form4::Timer2_Timer() {
+  const LocalMinute now = setup_.clock ? setup_.clock() : systemLocalMinute();
+  const LocalMinute schedule{static_cast<int>(schedule_month), static_cast<int>(schedule_day),
+                             static_cast<int>(schedule_hour), static_cast<int>(schedule_minute)};
+  if (!scheduleMatches(schedule, now)) {
+    return;
+  }
+  form1_.MediaPlayer1().Open(schedule_file);
+  Picture12.setLeft(Line11.X1());
+  current_title = "Korvane";  // the product name, not the file's title
+  current_path = schedule_file;
+  Label1.setCaption("Korvane");
+  Label1.setToolTipText("Korvane");
+  for (int box = 1; box <= 6; ++box) {
+    markBox(box).setText("00");
+  }
+  flags_.bPause = false;
+  form1_.Show();
+  Show();
+  flags_.playing = true;
+}
+
+// ---- position and volume sliders ----
+
+void Form4::updatePendingPosition() {
+  pending_position = positionForThumbLeft(form1_.MediaPlayer1().Duration(), Picture12.Left(),
+                                          Line11.X1(), Line11.X2(), Picture12.Width());
+}
+
+void Form4::Picture12_MouseDown(int, int, float X, float) {
+  position_drag_x = std::lround(X);
+  position_dragging = true;
+}
+
+void Form4::Picture12_MouseMove(int, int, float X, float) {
+  restore_hover_buttons();
+  if (position_dragging) {
+    Picture12.setLeft(thumbEdgeAfterMove(Picture12.Left(), Picture12.Width(), X,
+                                         static_cast<float>(position_drag_x), Line12.X1(),
+                                         Line12.X2()));
+  }
+  updatePendingPosition();
+}
+
+void Form4::Picture12_MouseUp(int, int, float, float) {
+  position_dragging = false;
+  updatePendingPosition();
+  form1_.MediaPlayer1().setCurrentPosition(static_cast<double>(pending_position));
+}
+
+void Form4::Picture13_MouseDown(int, int, float, float Y) {
+  volume_dragging = true;
+  volume_drag_y = std::lround(Y);
+}
+
+void Form4::Picture13_MouseMove(int, int, float, float Y) {
+  if (volume_dragging) {
+    Picture13.setTop(thumbEdgeAfterMove(Picture13.Top(), Picture13.Height(), Y,
+                                        static_cast<float>(volume_drag_y), Line13.Y1(),
+                                        Line13.Y2()));
+  }
+  applyKnobVolume();
+}
+
+void Form4::Picture13_MouseUp(int, int, float, float) {
+  volume_dragging = false;
+}
+
+// ---- resize grip of the playlist area ----
+
+void Form4::Picture17_MouseDown(int, int, float, float Y) {
+  grip_dragging = true;
+  grip_offset = std::lround(Height() - Y);
+  Picture17.setVisible(false);
+  Picture18.setTop(Height() - Picture18.Height() + 20);
+  Picture18.setVisible(true);
+  List1.setHeight(kMostHeight - List1.Top());  // the list at its largest for the drag
+}
+
+void Form4::Picture17_MouseMove(int, int, float, float Y) {
+  if (!grip_dragging) {
+    return;
+  }
+  const float h = Y + static_cast<float>(grip_offset);
+  setHeight(std::clamp(h, kLeastExpandedHeight, kMostHeight));
+  Picture18.setTop(Height() - Picture18.Height() + 20);
+}
+
+void Form4::Picture17_MouseUp(int, int, float, float) {
+  if (!grip_dragging) {
+    return;
+  }
+  Picture18.setVisible(false);
+  Picture17.setTop(Height() - Picture17.Height() + 20);
+  Picture17.setVisible(true);
+  List1.setHeight(Height() - Picture18.Height() - 855 - 20);
+  grip_dragging = false;
+}
 
 }  // namespace kvn::player

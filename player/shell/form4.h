@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/com/dispatch.h"
 #include "platform/forms/buttons.h"
@@ -22,6 +23,7 @@
 #include "platform/forms/timer.h"
 #include "platform/forms/tray_icon.h"
 #include "player/shell/playback_flags.h"
+#include "player/shell/schedule.h"
 #include "player/shell/skin.h"
 #include "player/wizard/editing_road.h"
 
@@ -39,6 +41,11 @@ struct Form4Setup {
   std::function<void()> unloadWizardWindow;
   // Runs when the window has unloaded (the player then ends).
   std::function<void()> unloaded;
+  // Unloads the options dialog when it is loaded (a left click on the tray icon closes it
+  // without applying).
+  std::function<void()> unloadOptionsDialog;
+  // The local time that scheduled playback compares; empty: the desktop's clock.
+  LocalClock clock;
 };
 
 class Form4 : public forms::Form {
@@ -86,6 +93,8 @@ class Form4 : public forms::Form {
   void Form_KeyUp(int& KeyCode, int Shift) override;
   void Form_MouseDown(int Button, int Shift, float X, float Y) override;
   void Form_MouseMove(int Button, int Shift, float X, float Y) override;
+  void Form_OLEDragDrop(const std::vector<std::string>& Files, int Button, int Shift, float X,
+                        float Y) override;
   void Picture8_Click();
   void Picture2_MouseMove();
   void Picture3_MouseMove();
@@ -119,6 +128,7 @@ class Form4 : public forms::Form {
   void clear_playlist_Click();
   void repeat_Click();
   void List1_DblClick();
+  void List1_MouseUp(int Button, int Shift, float X, float Y);
 
   // State that the other windows and tests read.
   const PlaybackFlags& playbackFlags() const { return flags_; }
@@ -134,6 +144,16 @@ class Form4 : public forms::Form {
   bool showDuration() const { return show_duration; }
   bool positionDragging() const { return position_dragging; }
   long pendingPosition() const { return pending_position; }
+  bool volumeDragging() const { return volume_dragging; }
+  bool gripDragging() const { return grip_dragging; }
+  long expandedHeight() const { return expanded_height; }
+  int seekStep() const { return seek_step; }
+  // The playlist: entry i (1-based) of both lists is row i - 1 of List1.
+  long playlistCount() const { return playlist_count; }
+  long playlistCurrent() const { return playlist_current; }
+  bool playlistRepeat() const { return playlist_repeat; }
+  const std::string& playlistName(long entry) const { return playlist_names.at(entry); }
+  const std::string& playlistPath(long entry) const { return playlist_paths.at(entry); }
   // The editing road of the window's wizard object; null outside the window's life.
   EditingRoad* editingRoad() const { return road_.get(); }
   // The mark boxes by number, Text1 to Text6.
@@ -181,6 +201,11 @@ class Form4 : public forms::Form {
   void applyColors(const SkinColors& colors);
   void applyKnobVolume();
   void takeFocus();
+  void runBinding(int j);
+  void insert_playlist_slot(long n);
+  void remove_playlist_slot(long n);
+  void insertAtInsertionPoint(const std::string& name, const std::string& path);
+  void updatePendingPosition();
 
   Form1& form1_;
   Form4Setup setup_;
@@ -203,6 +228,15 @@ class Form4 : public forms::Form {
   bool position_dragging = false, volume_dragging = false, show_duration = false;
   long position_drag_x = 0;
   long pending_position = 0;
+  bool grip_dragging = false;
+  long grip_offset = 0;
+  long volume_drag_y = 0;
+  // Entry 0 of both lists exists and holds nothing.
+  std::vector<std::string> playlist_names{""}, playlist_paths{""};
+  long playlist_count = 0;
+  bool playlist_repeat = true;
+  long playlist_current = 0;
+  std::string drop_list;
   long schedule_month = 0, schedule_day = 0, schedule_hour = 0, schedule_minute = 0;
   std::string schedule_file;
 };
