@@ -8,7 +8,6 @@
 #include "writer/dialogs/codec_list.h"
 #include "writer/dialogs/codec_rows.h"
 #include "writer/dialogs/dialog_ids.h"
-#include "writer/dialogs/dialog_resources.h"
 
 namespace kvn::writer {
 
@@ -19,92 +18,20 @@ constexpr int kMostCompressorRows = 999;
 }
 
 AudioCodecPicker::AudioCodecPicker(StepState& state, HWND errorOwner)
-    : state_(state), errorOwner_(errorOwner) {}
+    : CodecPickerDialog(state, ids::kAudioPicker), errorOwner_(errorOwner) {}
 
-int AudioCodecPicker::show(HWND owner) {
-  INT_PTR result = DialogBoxParam(&writerResources(), MAKEINTRESOURCE(ids::kAudioPicker), owner,
-                                  &AudioCodecPicker::dialogProc, reinterpret_cast<LPARAM>(this));
-  compressors_.reset();
-  if (result == IDOK || result == ids::kBack) {
-    return static_cast<int>(result);
-  }
-  state_.accepted = false;
-  state_.went_back = false;
-  return IDCANCEL;
-}
-
-INT_PTR AudioCodecPicker::dialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
-  auto* self = reinterpret_cast<AudioCodecPicker*>(GetWindowLongPtr(dialog, DWLP_USER));
-  if (msg == WM_INITDIALOG) {
-    self = reinterpret_cast<AudioCodecPicker*>(lParam);
-    SetWindowLongPtr(dialog, DWLP_USER, lParam);
-    self->dialog_ = dialog;
-  }
-  return self == nullptr ? FALSE : self->handle(msg, wParam, lParam);
-}
-
-INT_PTR AudioCodecPicker::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (msg != WM_INITDIALOG) {
-    checkFocusedRow();
-  }
-  switch (msg) {
-    case WM_INITDIALOG:
-      onInitDialog();
-      return TRUE;
-    case WM_NOTIFY: {
-      const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-      if (header->idFrom != static_cast<UINT_PTR>(ids::kCodecList)) {
-        return FALSE;
-      }
-      if (header->code == NM_CLICK || header->code == NM_DBLCLK) {
-        const int row = reinterpret_cast<const NMITEMACTIVATE*>(lParam)->iItem;
-        if (row >= 0) {
-          onCodecRowChosen(row);
-        }
-      } else if (header->code == LVN_KEYDOWN) {
-        state_.picker_check_pending = true;
-      }
-      return TRUE;
+INT_PTR AudioCodecPicker::onMessage(UINT msg, WPARAM wParam, LPARAM /*lParam*/) {
+  if (msg == WM_COMMAND && LOWORD(wParam) == ids::kFormatList) {
+    if (HIWORD(wParam) == CBN_SELCHANGE) {
+      state_.audio_format_row =
+          static_cast<int>(SendDlgItemMessage(dialog_, ids::kFormatList, CB_GETCURSEL, 0, 0));
     }
-    case WM_COMMAND:
-      switch (LOWORD(wParam)) {
-        case ids::kFormatList:
-          if (HIWORD(wParam) == CBN_SELCHANGE) {
-            state_.audio_format_row =
-                static_cast<int>(SendDlgItemMessage(dialog_, ids::kFormatList, CB_GETCURSEL, 0, 0));
-          }
-          return TRUE;
-        case IDOK:
-          state_.accepted = true;
-          state_.went_back = false;
-          close(IDOK);
-          return TRUE;
-        case ids::kBack:
-          state_.accepted = false;
-          state_.went_back = true;
-          close(ids::kBack);
-          return TRUE;
-        case IDCANCEL:
-          state_.accepted = false;
-          state_.went_back = false;
-          close(IDCANCEL);
-          return TRUE;
-        default:
-          return FALSE;
-      }
-    default:
-      return FALSE;
+    return TRUE;
   }
+  return FALSE;
 }
 
 void AudioCodecPicker::onInitDialog() {
-  SetClassLongPtr(
-      dialog_, GCLP_HICON,
-      reinterpret_cast<LONG_PTR>(LoadIcon(&writerResources(), MAKEINTRESOURCE(ids::kProgramIcon))));
-  SetWindowText(dialog_, state_.step_title.c_str());
-  SetDlgItemText(dialog_, IDOK, state_.step_button.c_str());
-  state_.picker_check_pending = false;
-
   HWND list = GetDlgItem(dialog_, ids::kCodecList);
   codec_list::setUp(list, "");
   codec_list::addRow(list, 0, "UNCOMPRESSED");
@@ -136,17 +63,6 @@ void AudioCodecPicker::onInitDialog() {
     emptyFormatList();
   } else {
     fillFormatList(chosen, state_.audio_format_row != -1);
-  }
-}
-
-void AudioCodecPicker::checkFocusedRow() {
-  if (!state_.picker_check_pending) {
-    return;
-  }
-  const int row = codec_list::focusedRow(GetDlgItem(dialog_, ids::kCodecList));
-  if (row >= 0 && row != state_.audio_codec_row) {
-    state_.picker_check_pending = false;
-    onCodecRowChosen(row);
   }
 }
 
@@ -230,11 +146,6 @@ void AudioCodecPicker::fillFormatList(int codecRow, bool keepFormat) {
     state_.audio_format_row = -1;
     emptyFormatList();
   }
-}
-
-void AudioCodecPicker::close(int result) {
-  compressors_.reset();
-  EndDialog(dialog_, result);
 }
 
 }  // namespace kvn::writer

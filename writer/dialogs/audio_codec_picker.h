@@ -9,31 +9,28 @@
 
 #include "platform/media/device_enumerator.h"
 #include "platform/win32ui/types.h"
+#include "writer/dialogs/codec_picker_dialog.h"
 #include "writer/jobs/step_state.h"
 
 namespace kvn::writer {
 
-class AudioCodecPicker {
+class AudioCodecPicker : public CodecPickerDialog {
  public:
   // `errorOwner` owns the boxes that report failing media calls.
   AudioCodecPicker(StepState& state, win32ui::HWND errorOwner);
-  int show(win32ui::HWND owner);
 
  private:
-  static win32ui::INT_PTR dialogProc(win32ui::HWND dialog, win32ui::UINT msg,
-                                     win32ui::WPARAM wParam, win32ui::LPARAM lParam);
-  win32ui::INT_PTR handle(win32ui::UINT msg, win32ui::WPARAM wParam, win32ui::LPARAM lParam);
+  void onInitDialog() override;
+  void onCodecRowChosen(int row) override;
+  int chosenRow() const override { return state_.audio_codec_row; }
+  void onClose() override { compressors_.reset(); }
+  win32ui::INT_PTR onMessage(win32ui::UINT msg, win32ui::WPARAM wParam,
+                             win32ui::LPARAM lParam) override;
 
-  void onInitDialog();
-  void onCodecRowChosen(int row);
-  void checkFocusedRow();
   void fillFormatList(int codecRow, bool keepFormat);
   void emptyFormatList();
-  void close(int result);
 
-  StepState& state_;
   win32ui::HWND errorOwner_;
-  win32ui::HWND dialog_ = nullptr;
   std::unique_ptr<media::ClassEnumerator> compressors_;  // open while the picker shows
 };
 

@@ -10,7 +10,6 @@
 #include "writer/dialogs/codec_list.h"
 #include "writer/dialogs/codec_rows.h"
 #include "writer/dialogs/dialog_ids.h"
-#include "writer/dialogs/dialog_resources.h"
 
 namespace kvn::writer {
 
@@ -43,98 +42,32 @@ int capsOf(media::Filter& compressor) {
 
 }  // namespace
 
-VideoCodecPicker::VideoCodecPicker(StepState& state) : state_(state) {}
+VideoCodecPicker::VideoCodecPicker(StepState& state)
+    : CodecPickerDialog(state, ids::kVideoPicker) {}
 
-int VideoCodecPicker::show(HWND owner) {
-  INT_PTR result = DialogBoxParam(&writerResources(), MAKEINTRESOURCE(ids::kVideoPicker), owner,
-                                  &VideoCodecPicker::dialogProc, reinterpret_cast<LPARAM>(this));
-  if (result == IDOK || result == ids::kBack) {
-    return static_cast<int>(result);
+INT_PTR VideoCodecPicker::onMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_HSCROLL) {
+    onScroll(reinterpret_cast<HWND>(lParam), LOWORD(wParam));
+    return TRUE;
   }
-  state_.accepted = false;
-  state_.went_back = false;
-  return IDCANCEL;
-}
-
-INT_PTR VideoCodecPicker::dialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
-  auto* self = reinterpret_cast<VideoCodecPicker*>(GetWindowLongPtr(dialog, DWLP_USER));
-  if (msg == WM_INITDIALOG) {
-    self = reinterpret_cast<VideoCodecPicker*>(lParam);
-    SetWindowLongPtr(dialog, DWLP_USER, lParam);
-    self->dialog_ = dialog;
-  }
-  return self == nullptr ? FALSE : self->handle(msg, wParam, lParam);
-}
-
-INT_PTR VideoCodecPicker::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (msg != WM_INITDIALOG) {
-    checkFocusedRow();
-  }
-  switch (msg) {
-    case WM_INITDIALOG:
-      onInitDialog();
-      return TRUE;
-    case WM_NOTIFY: {
-      const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-      if (header->idFrom != static_cast<UINT_PTR>(ids::kCodecList)) {
-        return FALSE;
-      }
-      if (header->code == NM_CLICK || header->code == NM_DBLCLK) {
-        const int row = reinterpret_cast<const NMITEMACTIVATE*>(lParam)->iItem;
-        if (row >= 0) {
-          onCodecRowChosen(row);
-        }
-      } else if (header->code == LVN_KEYDOWN) {
-        state_.picker_check_pending = true;
-      }
-      return TRUE;
+  if (msg == WM_COMMAND &&
+      (LOWORD(wParam) == ids::kWidthBox || LOWORD(wParam) == ids::kHeightBox)) {
+    if (HIWORD(wParam) == EN_CHANGE) {
+      onSizeChanged(LOWORD(wParam));
     }
-    case WM_HSCROLL:
-      onScroll(reinterpret_cast<HWND>(lParam), LOWORD(wParam));
-      return TRUE;
-    case WM_COMMAND:
-      switch (LOWORD(wParam)) {
-        case ids::kWidthBox:
-        case ids::kHeightBox:
-          if (HIWORD(wParam) == EN_CHANGE) {
-            onSizeChanged(LOWORD(wParam));
-          }
-          return TRUE;
-        case IDOK: {
-          const int row = codec_list::focusedRow(GetDlgItem(dialog_, ids::kCodecList));
-          if (row >= 0) {
-            state_.video_codec_row = row;
-          }
-          state_.accepted = true;
-          state_.went_back = false;
-          EndDialog(dialog_, IDOK);
-          return TRUE;
-        }
-        case ids::kBack:
-          state_.accepted = false;
-          state_.went_back = true;
-          EndDialog(dialog_, ids::kBack);
-          return TRUE;
-        case IDCANCEL:
-          state_.accepted = false;
-          state_.went_back = false;
-          EndDialog(dialog_, IDCANCEL);
-          return TRUE;
-        default:
-          return FALSE;
-      }
-    default:
-      return FALSE;
+    return TRUE;
+  }
+  return FALSE;
+}
+
+void VideoCodecPicker::onAccept() {
+  const int row = codec_list::focusedRow(GetDlgItem(dialog_, ids::kCodecList));
+  if (row >= 0) {
+    state_.video_codec_row = row;
   }
 }
 
 void VideoCodecPicker::onInitDialog() {
-  SetClassLongPtr(
-      dialog_, GCLP_HICON,
-      reinterpret_cast<LONG_PTR>(LoadIcon(&writerResources(), MAKEINTRESOURCE(ids::kProgramIcon))));
-  SetWindowText(dialog_, state_.step_title.c_str());
-  SetDlgItemText(dialog_, IDOK, state_.step_button.c_str());
-  state_.picker_check_pending = false;
   SendDlgItemMessage(dialog_, ids::kFrameRateTrack, TBM_SETRANGE, TRUE, MAKELPARAM(1, 30));
   SendDlgItemMessage(dialog_, ids::kKeyFrameTrack, TBM_SETRANGE, TRUE, MAKELPARAM(1, 100));
   SendDlgItemMessage(dialog_, ids::kQualityTrackVideo, TBM_SETRANGE, TRUE, MAKELPARAM(0, 100));
@@ -193,17 +126,6 @@ void VideoCodecPicker::fillCodecList() {
   }
   codec_list::setHeader(list, "Video Codecs (" + std::to_string(rows) + " found)");
   codec_list::chooseRow(list, state_.video_codec_row);
-}
-
-void VideoCodecPicker::checkFocusedRow() {
-  if (!state_.picker_check_pending) {
-    return;
-  }
-  const int row = codec_list::focusedRow(GetDlgItem(dialog_, ids::kCodecList));
-  if (row >= 0 && row != state_.video_codec_row) {
-    state_.picker_check_pending = false;
-    onCodecRowChosen(row);
-  }
 }
 
 void VideoCodecPicker::onCodecRowChosen(int row) {

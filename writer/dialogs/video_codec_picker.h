@@ -9,30 +9,28 @@
 #include <string>
 
 #include "platform/win32ui/types.h"
+#include "writer/dialogs/codec_picker_dialog.h"
 #include "writer/jobs/step_state.h"
 
 namespace kvn::writer {
 
-class VideoCodecPicker {
+class VideoCodecPicker : public CodecPickerDialog {
  public:
   explicit VideoCodecPicker(StepState& state);
-  int show(win32ui::HWND owner);
 
  private:
-  static win32ui::INT_PTR dialogProc(win32ui::HWND dialog, win32ui::UINT msg,
-                                     win32ui::WPARAM wParam, win32ui::LPARAM lParam);
-  win32ui::INT_PTR handle(win32ui::UINT msg, win32ui::WPARAM wParam, win32ui::LPARAM lParam);
+  void onInitDialog() override;
+  void onCodecRowChosen(int row) override;
+  int chosenRow() const override { return state_.video_codec_row; }
+  void onAccept() override;
+  win32ui::INT_PTR onMessage(win32ui::UINT msg, win32ui::WPARAM wParam,
+                             win32ui::LPARAM lParam) override;
 
-  void onInitDialog();
   void fillCodecList();
-  void onCodecRowChosen(int row);
-  void checkFocusedRow();
   void applyCaps(int row);
   void onScroll(win32ui::HWND trackBar, int code);
   void onSizeChanged(int boxId);
 
-  StepState& state_;
-  win32ui::HWND dialog_ = nullptr;
   bool settingSizeBox_ = false;  // the size rule's own change of a box is not checked again
 };
 
