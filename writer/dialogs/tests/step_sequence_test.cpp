@@ -1,6 +1,7 @@
 // The step sequences of the operations, run as a user runs them: names typed, options clicked,
 // Back, Next and Cancel pressed in the real dialogs, with the StepState they leave.
 #include <gtest/gtest.h>
+#include <QTimer>
 
 #include "platform/media/device_enumerator.h"
 #include "platform/media/media_guids.h"
@@ -182,6 +183,34 @@ TEST(StepSequence, CancelInAnyStepEndsTheJob) {
     EXPECT_FALSE(state.accepted);
     EXPECT_FALSE(state.went_back);
   }
+}
+
+TEST(StepSequence, AScriptFileOfTheWindowLayerAnswersTheSteps) {
+  StepState state = freshState();
+  automation::UseScript(std::string("dialog\t") + kAudio1 + "\ttext\t209\tvoice over\n" +
+                        "dialog\t" + kAudio1 + "\tclick\t211\n" + "dialog\t" + kAudio1 +
+                        "\tclick\t1\n" + "dialog\t" + kAudio2 + "\trow\t201\t0\n" + "dialog\t" +
+                        kAudio2 + "\tclick\t1\n");
+  // Only against a hang should the script not fit: the dialogs are closed.
+  QTimer guard;
+  guard.setSingleShot(true);
+  QObject::connect(&guard, &QTimer::timeout, [] {
+    for (const char* title : {kAudio1, kAudio2}) {
+      if (HWND d = automation::FindDialog(title)) {
+        ADD_FAILURE() << "the script left " << title << " open";
+        automation::CloseBox(d);
+      }
+    }
+  });
+  guard.start(60'000);
+  EXPECT_TRUE(runStepSequence(SmjsAction::smjs_audio, state, nullptr));
+  EXPECT_TRUE(automation::ScriptFinished());
+  automation::UseScript("");
+  EXPECT_EQ(state.extract_to_mp3, 1);
+  EXPECT_EQ(state.audio_codec_row, 0);
+  EXPECT_EQ(state.audio_format_row, -1);
+  EXPECT_EQ(state.output_path, "/media/clips/voice over.wav");
+  EXPECT_EQ(state.output_base, "/media/clips/voice over");
 }
 
 TEST(StepSequence, CodecStepsFollowTheOptions) {
