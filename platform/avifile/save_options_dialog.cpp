@@ -1,113 +1,159 @@
 #include "platform/avifile/save_options_dialog.h"
 
-#include <QCheckBox>
-#include <QComboBox>
-#include <QDialogButtonBox>
-#include <QFormLayout>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QSlider>
-#include <QSpinBox>
-#include <QVBoxLayout>
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/avifile/compress_options.h"
+#include "platform/win32ui/dialog.h"
+#include "platform/win32ui/message_numbers.h"
+#include "platform/win32ui/window.h"
 
 namespace kvn::avifile {
+namespace {
 
-SaveOptionsDialog::SaveOptionsDialog(const CompressOptions& start, QWidget* parent)
-    : QDialog(parent), compressors_(videoCompressors()) {
-  setWindowTitle("Video Compression");
-  setWindowFlag(Qt::WindowStaysOnTopHint);
-  setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+using namespace win32ui;
+using namespace save_options_ids;
 
-  compressor_ = new QComboBox(this);
-  compressor_->setObjectName("Compressor");
-  compressor_->addItem("Full Frames (Uncompressed)");
-  int chosen = 0;
-  for (size_t i = 0; i < compressors_.size(); ++i) {
-    compressor_->addItem(QString::fromStdString(compressors_[i].name));
-    if (compressors_[i].handler == start.handler && start.handler != 0)
-      chosen = int(i) + 1;
+constexpr int kDefaultKeyFrameEvery = 12;
+
+DialogItem item(int id, const char* className, const char* caption, DWORD style, int x, int y,
+                int cx, int cy) {
+  return DialogItem{id, className, caption, style, 0, x, y, cx, cy};
+}
+
+// What the dialog works on while it shows.
+struct DialogState {
+  CompressOptions* options;
+  std::vector<VideoCompressor> compressors;
+};
+
+int chosenRow(HWND dialog) {
+  return int(SendDlgItemMessage(dialog, kCompressor, CB_GETCURSEL, 0, 0));
+}
+
+void showQuality(HWND dialog) {
+  const LRESULT value = SendDlgItemMessage(dialog, kQuality, TBM_GETPOS, 0, 0);
+  SetDlgItemText(dialog, kQualityValue, std::to_string(value).c_str());
+}
+
+// Full frames take no settings.
+void enableSettings(HWND dialog) {
+  const BOOL some = chosenRow(dialog) > 0;
+  EnableWindow(GetDlgItem(dialog, kQuality), some);
+  EnableWindow(GetDlgItem(dialog, kKeyFrames), some);
+  EnableWindow(GetDlgItem(dialog, kKeyFrameEvery),
+               some && IsDlgButtonChecked(dialog, kKeyFrames) == BST_CHECKED);
+}
+
+void initDialog(HWND dialog, DialogState* state) {
+  SetWindowLongPtr(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(state));
+  const CompressOptions& start = *state->options;
+  SendDlgItemMessage(dialog, kCompressor, CB_ADDSTRING, 0,
+                     reinterpret_cast<LPARAM>("Full Frames (Uncompressed)"));
+  int row = 0;
+  for (size_t i = 0; i < state->compressors.size(); ++i) {
+    SendDlgItemMessage(dialog, kCompressor, CB_ADDSTRING, 0,
+                       reinterpret_cast<LPARAM>(state->compressors[i].name.c_str()));
+    if (start.handler != 0 && state->compressors[i].handler == start.handler)
+      row = int(i) + 1;
   }
-  compressor_->setCurrentIndex(chosen);
-
-  quality_ = new QSlider(Qt::Horizontal, this);
-  quality_->setObjectName("Quality");
-  quality_->setRange(0, 100);
-  quality_->setValue(std::clamp(start.quality, 0, 10000) / 100);
-  qualityValue_ = new QLabel(this);
-  qualityValue_->setMinimumWidth(qualityValue_->fontMetrics().horizontalAdvance("100"));
-  qualityValue_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  auto showQuality = [this] { qualityValue_->setText(QString::number(quality_->value())); };
-  connect(quality_, &QSlider::valueChanged, this, showQuality);
-  showQuality();
-
-  keyFrames_ = new QCheckBox("&Key Frame Every", this);
-  keyFrames_->setObjectName("KeyFrames");
-  keyFrameEvery_ = new QSpinBox(this);
-  keyFrameEvery_->setObjectName("KeyFrameEvery");
-  keyFrameEvery_->setRange(1, 1000);
-  keyFrameEvery_->setSuffix(" frames");
-  keyFrameEvery_->setValue(start.keyFrameEvery > 0 ? start.keyFrameEvery : 12);
-  keyFrames_->setChecked(start.keyFrameEvery > 0);
-  connect(keyFrames_, &QCheckBox::toggled, keyFrameEvery_, &QWidget::setEnabled);
-
-  auto* qualityRow = new QHBoxLayout;
-  qualityRow->addWidget(quality_, 1);
-  qualityRow->addWidget(qualityValue_);
-  auto* keyRow = new QHBoxLayout;
-  keyRow->addWidget(keyFrames_);
-  keyRow->addWidget(keyFrameEvery_);
-  keyRow->addStretch(1);
-
-  auto* form = new QFormLayout;
-  form->addRow("&Compressor:", compressor_);
-  auto* qualityLabel = new QLabel("Compression &Quality:", this);
-  qualityLabel->setBuddy(quality_);
-  form->addRow(qualityLabel, qualityRow);
-  form->addRow(keyRow);
-
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-
-  auto* layout = new QVBoxLayout(this);
-  layout->addLayout(form);
-  layout->addSpacing(6);
-  layout->addWidget(buttons);
-  setMinimumWidth(380);
-
-  connect(compressor_, &QComboBox::currentIndexChanged, this,
-          &SaveOptionsDialog::compressorChanged);
-  compressorChanged();
+  SendDlgItemMessage(dialog, kCompressor, CB_SETCURSEL, WPARAM(row), 0);
+  SendDlgItemMessage(dialog, kQuality, TBM_SETRANGE, TRUE, MAKELPARAM(0, 100));
+  SendDlgItemMessage(dialog, kQuality, TBM_SETTICFREQ, 10, 0);
+  SendDlgItemMessage(dialog, kQuality, TBM_SETPOS, TRUE,
+                     LPARAM(std::clamp(start.quality, 0, 10000) / 100));
+  CheckDlgButton(dialog, kKeyFrames, start.keyFrameEvery > 0 ? BST_CHECKED : BST_UNCHECKED);
+  SetDlgItemInt(dialog, kKeyFrameEvery,
+                UINT(start.keyFrameEvery > 0 ? start.keyFrameEvery : kDefaultKeyFrameEvery), FALSE);
+  showQuality(dialog);
+  enableSettings(dialog);
 }
 
-void SaveOptionsDialog::compressorChanged() {
-  // Full frames take no settings.
-  const bool some = compressor_->currentIndex() > 0;
-  quality_->setEnabled(some);
-  keyFrames_->setEnabled(some);
-  keyFrameEvery_->setEnabled(some && keyFrames_->isChecked());
-}
-
-CompressOptions SaveOptionsDialog::options() const {
-  const int index = compressor_->currentIndex();
-  if (index <= 0) {
-    CompressOptions none;
-    none.quality = quality_->value() * 100;
-    return none;  // no codec parameters
+void accept(HWND dialog, DialogState* state) {
+  const int row = chosenRow(dialog);
+  const int quality = int(SendDlgItemMessage(dialog, kQuality, TBM_GETPOS, 0, 0)) * 100;
+  if (row <= 0 || size_t(row) > state->compressors.size()) {
+    CompressOptions none;  // no codec parameters
+    none.quality = quality;
+    *state->options = none;
+  } else {
+    BOOL number = FALSE;
+    const UINT every = GetDlgItemInt(dialog, kKeyFrameEvery, &number, FALSE);
+    const bool keyFrames = IsDlgButtonChecked(dialog, kKeyFrames) == BST_CHECKED;
+    const int keyFrameEvery = keyFrames ? (number && every > 0 ? int(std::min<UINT>(every, 10000))
+                                                               : kDefaultKeyFrameEvery)
+                                        : 0;
+    *state->options =
+        optionsFor(state->compressors[size_t(row - 1)].handler, quality, keyFrameEvery);
   }
-  return optionsFor(compressors_[size_t(index - 1)].handler, quality_->value() * 100,
-                    keyFrames_->isChecked() ? keyFrameEvery_->value() : 0);
+  EndDialog(dialog, IDOK);
 }
 
-bool saveOptions(win32ui::HWND /*owner*/, CompressOptions* options) {
+INT_PTR saveOptionsProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
+  auto* state = reinterpret_cast<DialogState*>(GetWindowLongPtr(dialog, DWLP_USER));
+  switch (msg) {
+    case WM_INITDIALOG:
+      initDialog(dialog, reinterpret_cast<DialogState*>(lParam));
+      return TRUE;
+    case WM_HSCROLL:
+      showQuality(dialog);
+      return TRUE;
+    case WM_COMMAND:
+      switch (LOWORD(wParam)) {
+        case IDOK:
+          accept(dialog, state);
+          return TRUE;
+        case IDCANCEL:
+          EndDialog(dialog, IDCANCEL);
+          return TRUE;
+        case kCompressor:
+          if (HIWORD(wParam) == CBN_SELCHANGE)
+            enableSettings(dialog);
+          return TRUE;
+        case kKeyFrames:
+          enableSettings(dialog);
+          return TRUE;
+      }
+      return FALSE;
+  }
+  return FALSE;
+}
+
+}  // namespace
+
+DialogTemplate saveOptionsTemplate() {
+  DialogTemplate t;
+  t.title = kSaveOptionsTitle;
+  t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_CENTER;
+  t.cx = 246;
+  t.cy = 100;
+  t.items = {
+      item(-1, WC_STATIC, "&Compressor:", SS_LEFT, 7, 9, 70, 8),
+      item(kCompressor, WC_COMBOBOX, "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP | WS_GROUP, 80,
+           7, 159, 120),
+      item(-1, WC_STATIC, "Compression &Quality:", SS_LEFT, 7, 31, 72, 8),
+      item(kQuality, TRACKBAR_CLASS, "", TBS_HORZ | TBS_AUTOTICKS | WS_TABSTOP | WS_GROUP, 78, 26,
+           140, 18),
+      item(kQualityValue, WC_STATIC, "", SS_RIGHT, 220, 31, 19, 8),
+      item(kKeyFrames, WC_BUTTON, "&Key Frame Every", BS_AUTOCHECKBOX | WS_TABSTOP | WS_GROUP, 7,
+           53, 72, 10),
+      item(kKeyFrameEvery, WC_EDIT, "", ES_NUMBER | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 80, 51,
+           30, 13),
+      item(-1, WC_STATIC, "frames", SS_LEFT, 114, 53, 40, 8),
+      item(IDOK, WC_BUTTON, "OK", BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 135, 79, 50, 14),
+      item(IDCANCEL, WC_BUTTON, "Cancel", BS_PUSHBUTTON | WS_TABSTOP, 189, 79, 50, 14),
+  };
+  return t;
+}
+
+bool saveOptions(HWND owner, CompressOptions* options) {
   if (!options)
     return false;
-  // The dialog stays on top of every window, its owner's among them.
-  SaveOptionsDialog dialog(*options);
-  if (dialog.exec() != QDialog::Accepted)
-    return false;
-  *options = dialog.options();
-  return true;
+  DialogState state{options, videoCompressors()};
+  const INT_PTR result = DialogBoxIndirectParam(nullptr, saveOptionsTemplate(), owner,
+                                                saveOptionsProc, reinterpret_cast<LPARAM>(&state));
+  return result == IDOK;
 }
 
 }  // namespace kvn::avifile
