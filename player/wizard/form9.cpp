@@ -1,8 +1,10 @@
 #include "player/wizard/form9.h"
 
 #include <QPainter>
+#include <algorithm>
 
 #include "platform/forms/units.h"
+#include "player/wizard/form3.h"
 #include "player/wizard/quick_guide_topics.h"
 
 namespace kvn::player {
@@ -68,7 +70,8 @@ Form9::Form9() : Form("Form9") {
   Label1.setCaption(
       "Korvane Wizard makes it easy for you to set up and run necessary media operation.");
   Label1.setBackColor(kFace);
-  Label1.setFont("DejaVu Sans", 8.25, true);
+  // The condensed face keeps the design's one-line labels on one line.
+  Label1.setFont("DejaVu Sans Condensed", 7.5);
 
   const struct {
     forms::Label* label;
@@ -86,10 +89,13 @@ Form9::Form9() : Form("Form9") {
   };
   for (const auto& topic : topics) {
     forms::Label& label = *topic.label;
-    label.Move(840, topic.top, topic.width, 255);
+    // The design's widths were measured with a narrower face: each topic gets the room to
+    // the introduction's right edge.
+    label.Move(840, topic.top, std::max(topic.width, 6135.0f), 255);
     label.setCaption(topic.caption);
     label.setBackColor(kFace);
     label.setForeColor(kLink);
+    label.setFont("DejaVu Sans Condensed", 8);
     label.setMousePointer(forms::vbCustom);
     label.setMouseIcon(QCursor(Qt::PointingHandCursor));
   }
@@ -122,6 +128,14 @@ void Form9::Command1_Click() {
 
 void Form9::showTopic(int topic) {
   Text1.setText(quickGuideText(topic));
+}
+
+void showQuickGuide(Form3& wizard) {
+  Form9 guide;
+  guide.Show(forms::vbModal, &wizard);
+  if (guide.Loaded()) {
+    guide.Unload();
+  }
 }
 
 }  // namespace kvn::player

@@ -12,6 +12,8 @@
 
 namespace kvn::player {
 
+class Form3;
+
 class Form9 : public forms::Form {
  public:
   Form9();
@@ -40,5 +42,9 @@ class Form9 : public forms::Form {
  private:
   void showTopic(int topic);
 };
+
+// The wizard window's guide button: shows the guide modal, owned by the wizard window, and
+// unloads it when it closes.
+void showQuickGuide(Form3& wizard);
 
 }  // namespace kvn::player

@@ -123,9 +123,20 @@ bool InsertBMPForm::makePreview() {
     }
     const int w = static_cast<int>(roundHalfEven(Picture1.Width() / 15));
     const int h = static_cast<int>(roundHalfEven(Picture1.Height() / 15));
+    // The detector's scaler may write a little past rows whose length is not a multiple of
+    // 32 bytes, so the frame is taken at a width of whole 32-pixel blocks and brought to the
+    // box's size here.
+    const int fetchWidth = (w + 31) / 32 * 32;
     std::vector<uint8_t> bitmap;
     const std::string file = get_temp_path() + kLogoPreviewFile;
-    if (media::failed(detector.getBitmapBits(0, w, h, &bitmap)) || !writeBitmapFile(file, bitmap)) {
+    if (media::failed(detector.getBitmapBits(0, fetchWidth, h, &bitmap)) ||
+        !writeBitmapFile(file, bitmap)) {
+      return false;
+    }
+    const QImage fetched = forms::LoadPicture(file);
+    if (fetched.isNull() || !fetched.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                 .convertToFormat(QImage::Format_RGB888)
+                                 .save(QString::fromStdString(file), "BMP")) {
       return false;
     }
     const QImage picture = forms::LoadPicture(file);
