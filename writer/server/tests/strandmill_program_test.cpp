@@ -255,10 +255,15 @@ class StrandmillServerTest : public testing::Test {
 TEST_F(StrandmillServerTest, CreatedByProgIdRoundTripsEveryPropertyAndEndsById) {
   kvn::test::TempDir dir;
   const auto log = dir / "calls.log";
+  // The job of dxRip finds no source file and says so in a message box: answered by script.
+  const auto script = dir / "answers.txt";
+  kvn::test::writeFile(script, "message-box\tok\nmessage-box\tok\n");
   setenv("STRANDMILL_CALL_LOG", log.c_str(), 1);
+  setenv("KORVANE_UI_SCRIPT", script.c_str(), 1);
   com::DispatchPtr writer;
   const auto hr = com::createObject("Strandmill.SMJS", &writer);
   unsetenv("STRANDMILL_CALL_LOG");
+  unsetenv("KORVANE_UI_SCRIPT");
   ASSERT_EQ(hr, com::kOk);
   const int32_t pid = getId(*writer);
   ASSERT_GT(pid, 0);
