@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/avifile/compress_options.h"
+#include "platform/avifile/save_options_dialog.h"
 #include "platform/win32ui/automation.h"
 #include "platform/win32ui/message_numbers.h"
 #include "platform/windows/window_directory.h"
@@ -414,6 +415,22 @@ TEST_F(AviFileEngineTest, CompressedAudioIsCopiedUnchanged) {
     const double seconds = double(decodedAudioSamples(j.OutFilePath, 2)) / 44100.0;
     EXPECT_NEAR(seconds, 1.0, 0.1) << codec;
   }
+}
+
+TEST_F(AviFileEngineTest, RealCompressionDialogAnsweredByTheUser) {
+  const auto source = clip(2.0);
+  int shown = 0;
+  win32ui::automation::SetModalHook([&](win32ui::HWND dialog) {
+    ++shown;
+    win32ui::automation::ChooseRow(dialog, avifile::save_options_ids::kCompressor, 1);
+    win32ui::automation::Click(dialog, win32ui::IDOK);
+  });
+  SmjsJob j = job(source, 1, 1);
+  AviFileEngine().Rip(j);
+  win32ui::automation::SetModalHook({});
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(j.ID, 7);
+  EXPECT_EQ(decodedFrameNumbers(j.OutFilePath), std::vector<int>{11});
 }
 
 }  // namespace
