@@ -14,6 +14,8 @@
 #include "player/shell/form4.h"
 #include "player/shell/main_app.h"
 #include "player/wizard/cwizard.h"
+#include "player/wizard/form9.h"
+#include "player/wizard/insert_bmp_form.h"
 #include "player/wizard/wizard_window_host.h"
 
 namespace {
@@ -44,6 +46,8 @@ int main(int argc, char** argv) {
   // The wizard window and the wizard object live in this process for its whole life; the
   // control window creates the object by its class name.
   kvn::player::WizardWindowHost wizardHost(folder / "options.cfg");
+  wizardHost.pickLogoPosition = kvn::player::pickLogoPosition;
+  wizardHost.showQuickGuide = kvn::player::showQuickGuide;
   const auto wizardClass = kvn::player::serveWizardClass(wizardHost, kvn::system::programFile());
 
   std::unique_ptr<kvn::player::Form1> form1;
