@@ -112,10 +112,15 @@ TEST_F(GrabFixture, ASourceWithoutVideoIsReportedAndWritesNothing) {
   EXPECT_EQ(boxes[0].rfind("Korvane|", 0), 0u);
   EXPECT_FALSE(std::filesystem::exists(dir / "frame.bmp"));
 
+  // A frame time past the end of the clip gives no picture: said, and nothing written.
+  runDxRip(makeJob(1, clip.string(), 9, 9));
+  EXPECT_EQ(messageBoxes().size(), 2u);
+  EXPECT_FALSE(std::filesystem::exists(dir / "frame.bmp"));
+
   // A cancelled step writes nothing and says nothing.
   dialogs.steps = [](SmjsAction, StepState&) { return false; };
   runDxRip(makeJob(1, clip.string(), 1, 1));
-  EXPECT_EQ(messageBoxes().size(), 1u);
+  EXPECT_EQ(messageBoxes().size(), 2u);
   EXPECT_FALSE(std::filesystem::exists(dir / "frame.bmp"));
 }
 

@@ -118,6 +118,29 @@ TEST(VideoJobs, FastExtractionWithSoundCopiesTheVideoInTwoPhases) {
   EXPECT_DOUBLE_EQ(startOf(output, "a:0"), startOf(output, "v:0"));
 }
 
+TEST(VideoJobs, FastExtractionOfASilentSourceRunsInOnePhase) {
+  kvn::test::TempDir dir;
+  const auto clip = dir / "clip.avi";
+  ASSERT_TRUE(kvn::test::makeClip(
+      clip, {.seconds = 4.0, .width = kWidth, .height = kHeight, .audio = false}));
+  auto& dialogs = installScriptedDialogs();
+  answerVideoSteps(dialogs, dir.path(), true);
+  auto answer = dialogs.steps;
+  dialogs.steps = [&](SmjsAction action, StepState& state) {
+    EXPECT_EQ(state.include_audio, 0);
+    state.include_audio = 1;  // audio wanted, but the source has none
+    return answer(action, state);
+  };
+  runDxRip(makeJob(3, clip.string(), 2, 3));
+
+  EXPECT_TRUE(messageBoxes().empty());
+  ASSERT_EQ(dialogs.progressShown.size(), 1u);
+  EXPECT_EQ(dialogs.progressShown[0].step_title, "Korvane Wizard - Media Processing");
+  EXPECT_FALSE(dialogs.progressShown[0].auto_close);
+  EXPECT_EQ(dialogs.progressShown[0].position_base, 20'000'000);
+  EXPECT_EQ(frameNumbers(dir / "out.avi"), range(50, 75));
+}
+
 TEST(VideoJobs, FastModeIsOfferedForAviSourcesOnly) {
   kvn::test::TempDir dir;
   const std::pair<std::string, int> cases[] = {
