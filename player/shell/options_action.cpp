@@ -1,6 +1,9 @@
 #include "player/shell/options_action.h"
 
 #include "interfaces/smjs.h"
+#include "platform/system/files.h"
+#include "player/shell/form1.h"
+#include "player/shell/form4.h"
 #include "player/shell/options_record.h"
 #include "player/shell/record_file.h"
 
@@ -72,6 +75,26 @@ AppliedOptions runOptionsAction(OptionsActionTarget& target) {
   WriterSession local;
   applyStartWithSession(target.media_writer ? *target.media_writer : local, o.start_with_session,
                         target.dialog.programFile);
+  return o;
+}
+
+AppliedOptions runOptionsAction(Form4& form4, Form1& form1) {
+  OptionsActionTarget target;
+  target.dialog.programFolder = form4.programFolder();
+  target.dialog.programFile = system::programFile();
+  target.dialog.controlWindow = &form4;
+  target.dialog.goskin = [&form4] { form4.goskin(); };
+  target.dialog.load_keys = [&form4] { form4.load_keys(); };
+  target.videoWindow = &form1;
+  target.controlWindow = &form4;
+  target.bPause = [&form4] { return form4.bPause; };
+  target.Picture9_Click = [&form4] { form4.Picture9_Click(); };
+  target.setAutoStart = [&form1](bool on) { form1.MediaPlayer1().setAutoStart(on); };
+  const AppliedOptions o = runOptionsAction(target);
+  form4.control_at_fullscreen = o.control_at_fullscreen;
+  form4.auto_start = o.auto_start;
+  form4.auto_fullscreen = o.auto_fullscreen;
+  form4.move_also = o.move_also;
   return o;
 }
 

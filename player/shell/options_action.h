@@ -53,4 +53,11 @@ struct OptionsActionTarget {
 // Runs the whole action; returns what it applied, for the caller to keep in its members.
 AppliedOptions runOptionsAction(OptionsActionTarget& target);
 
+class Form1;
+class Form4;
+// The action on the player's own windows: also sets the control window's public members
+// (control_at_fullscreen, auto_start, auto_fullscreen, move_also); the schedule in the result is
+// the control window's to keep.
+AppliedOptions runOptionsAction(Form4& form4, Form1& form1);
+
 }  // namespace kvn::player

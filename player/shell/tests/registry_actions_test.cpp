@@ -15,6 +15,7 @@
 #include "platform/forms/automation.h"
 #include "platform/forms/ui_script.h"
 #include "platform/registry/registry.h"
+#include "platform/system/files.h"
 #include "platform/system/process.h"
 #include "player/shell/form8.h"
 #include "player/shell/options_action.h"
@@ -255,6 +256,36 @@ TEST_F(RegistryActionsTest, ApplyingUncheckedOptionsClearsTopMostAndTheSessionSt
   EXPECT_EQ(RecordFile(folder / "options.cfg", RecordFile::kOptionsLength).read(21), "0");
   EXPECT_EQ(value(registry::Root::CurrentUser, kRunKey, "KvnRun"), "");
   EXPECT_TRUE(processGone(w.media_writer.writerPid()));
+}
+
+TEST_F(RegistryActionsTest, OnThePlayersWindowsTheActionSetsTheControlWindowsMembers) {
+  setValue(registry::Root::CurrentUser, kRunKey, "KvnRun", "");
+  test::PlayerWindows w;
+  ASSERT_TRUE(w.load());
+  w.form1->Show();
+  w.form4->Show();
+  writeOptions(w.options(), {{2, "1"},
+                             {3, "1"},
+                             {4, "1"},
+                             {5, "1"},
+                             {6, "0"},
+                             {21, "1"},
+                             {16, "7"},
+                             {20, "/films/b.avi"}});
+  w.form4->move_also = true;
+  forms::uiScript().push({"form-click", {"", "Command1"}});  // "Cancel"
+  const AppliedOptions o = runOptionsAction(*w.form4, *w.form1);
+  EXPECT_FALSE(w.form4->control_at_fullscreen);
+  EXPECT_TRUE(w.form4->auto_start);
+  EXPECT_TRUE(w.form1->MediaPlayer1().AutoStart());
+  EXPECT_TRUE(w.form4->auto_fullscreen);
+  EXPECT_FALSE(w.form4->move_also);
+  EXPECT_TRUE(w.form1->TopMost());
+  EXPECT_TRUE(w.form4->TopMost());
+  EXPECT_EQ(o.schedule_month, 7);
+  EXPECT_EQ(o.schedule_file, "/films/b.avi");
+  EXPECT_EQ(value(registry::Root::CurrentUser, kRunKey, "KvnRun"),
+            system::programFile().string() + " /START");
 }
 
 }  // namespace
