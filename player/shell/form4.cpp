@@ -14,6 +14,7 @@
 #include "player/shell/key_bindings.h"
 #include "player/shell/main_app.h"
 #include "player/shell/media_title.h"
+#include "player/shell/options_action.h"
 #include "player/shell/options_record.h"
 #include "player/shell/player_icon.h"
 #include "player/shell/playlist_file.h"
@@ -637,7 +638,12 @@ void Form4::Label2_MouseMove() {
 }
 
 void Form4::Picture10_Click() {
-  // The options dialog comes with its own work.
+  const AppliedOptions applied = runOptionsAction(*this, form1_);
+  schedule_month = applied.schedule_month;
+  schedule_day = applied.schedule_day;
+  schedule_hour = applied.schedule_hour;
+  schedule_minute = applied.schedule_minute;
+  schedule_file = applied.schedule_file;
 }
 
 // ---- keys ----
@@ -856,6 +862,9 @@ void Form4::Form_OLEDragDrop(const std::vector<std::string>& Files, int, int, fl
 void Form4::List1_DblClick() {
   if (List1.ListCount() == 0 || List1.ListIndex() < 0) {
     return;
+  }
+  if (List1.ListIndex() + 1 > playlist_count) {
+    return;  // a row the playlist does not hold
   }
   playlist_current = List1.ListIndex() + 1;
   mediaplayer::MediaPlayer& player = form1_.MediaPlayer1();
