@@ -12,6 +12,9 @@ LocalMinute systemLocalMinute() {
 }
 
 bool scheduleMatches(const LocalMinute& schedule, const LocalMinute& now) {
+  if (schedule.month < 1 || schedule.day < 1) {
+    return false;  // no schedule: no real date has month or day 0
+  }
   return schedule.month == now.month && schedule.day == now.day && schedule.hour == now.hour &&
          schedule.minute == now.minute;
 }

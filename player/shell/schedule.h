@@ -1,6 +1,7 @@
 #pragma once
 // Scheduled playback: the month, day, hour and minute at which the control window opens its
-// scheduled file. The year and the seconds are not compared; month 0 never matches. The clock is
+// scheduled file. The year and the seconds are not compared; month or day 0 (no
+// schedule) never matches. The clock is
 // the desktop's local time, replaceable so that the schedule can be checked at any moment.
 #include <functional>
 
