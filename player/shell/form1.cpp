@@ -5,6 +5,7 @@
 #include "platform/forms/move_size_loop.h"
 #include "platform/forms/window_messages.h"
 #include "player/shell/form4.h"
+#include "player/shell/form5.h"
 #include "player/shell/main_app.h"
 #include "player/shell/resize_zone.h"
 
@@ -197,7 +198,22 @@ void Form1::i3_Click() {
   }
 }
 
-void Form1::unloadPopupMenu() {}
-void Form1::showPopupMenuAt(float, float) {}
+void Form1::unloadPopupMenu() {
+  if (popup_menu_ && popup_menu_->Loaded()) {
+    popup_menu_->Unload();
+  }
+}
+
+void Form1::showPopupMenuAt(float left, float top) {
+  if (!form4_) {
+    return;
+  }
+  popup_menu_ = std::make_unique<Form5>(*this, *form4_, play_rate_);
+  popup_menu_->Load();
+  popup_menu_->Move(left, top);
+  popup_menu_->setTopMost(true);
+  popup_menu_->Show();
+  popup_menu_->SetFocus();
+}
 
 }  // namespace kvn::player

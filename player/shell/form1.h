@@ -18,6 +18,8 @@
 namespace kvn::player {
 
 class Form4;
+class Form5;
+class Form6;
 
 class Form1 : public forms::Form {
  public:
@@ -68,6 +70,8 @@ class Form1 : public forms::Form {
   void focusControlWindowIfVisible();
 
   Form4* form4_ = nullptr;
+  std::unique_ptr<Form5> popup_menu_;  // the pop-up menu shown last
+  std::unique_ptr<Form6> play_rate_;   // the play rate dialog the menu opened last
   mediaplayer::MediaPlayer* player_ = nullptr;  // owned by its hosting control
   std::unique_ptr<forms::HostedWidget> host_;
   bool adjustingSize_ = false;
