@@ -146,6 +146,38 @@ TEST(PopupMenuTest, PlayrateOpensTheDialogAtTheVideoWindowsCentreAndItOutlivesTh
   test::savePicture(dialog, "play_rate_dialog");
 }
 
+forms::Form* loadedForm(const std::string& name) {
+  for (forms::Form* form : forms::Form::Forms()) {
+    if (form->Name() == name) {
+      return form;
+    }
+  }
+  return nullptr;
+}
+
+TEST(PopupMenuTest, ARightPressOnTheVideoOpensOneMenuAtThePointer) {
+  PlayerWindows w;
+  ASSERT_TRUE(w.load());
+  w.form1->Show();
+  w.form4->Show();
+  w.form1->MediaPlayer1_MouseDown(forms::vbRightButton, 0, 300, 450);
+  forms::Form* first = loadedForm("Form5");
+  ASSERT_NE(first, nullptr);
+  EXPECT_TRUE(first->Visible());
+  EXPECT_TRUE(first->TopMost());
+  EXPECT_FLOAT_EQ(first->Left(), w.form1->Left() + 300);
+  EXPECT_FLOAT_EQ(first->Top(), w.form1->Top() + 450);
+  w.form1->MediaPlayer1_MouseDown(forms::vbRightButton, 0, 600, 150);
+  int menus = 0;
+  for (forms::Form* form : forms::Form::Forms()) {
+    menus += form->Name() == "Form5" ? 1 : 0;
+  }
+  EXPECT_EQ(menus, 1);
+  EXPECT_FLOAT_EQ(loadedForm("Form5")->Left(), w.form1->Left() + 600);
+  w.form1->MediaPlayer1_MouseDown(forms::vbLeftButton, 0, 600, 150);
+  EXPECT_EQ(loadedForm("Form5"), nullptr);  // any press closes an open menu
+}
+
 TEST(PlayRateDialogTest, ApplySetsTheRateAndAnEntryOutOfRangeGivesNormalSpeed) {
   PlayerWindows w;
   mediaplayer::MediaPlayer& player = w.form1->MediaPlayer1();
