@@ -16,6 +16,7 @@
 #include "platform/system/process.h"
 #include "platform/windows/process_address.h"
 #include "platform/windows/runtime_folder.h"
+#include "tests/support/fixture_clips.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_environment.h"
 
@@ -312,6 +313,33 @@ TEST_F(StrandmillServerTest, CreatedByProgIdRoundTripsEveryPropertyAndEndsById) 
   EXPECT_TRUE(processGone(pid, 30s)) << "ended and reaped, no zombie";
   Variant value;
   EXPECT_TRUE(com::failed(com::getProperty(*writer, ids::PosEnd, &value)));
+}
+
+TEST_F(StrandmillServerTest, VideoJobOnARealClipAsksForItsOutputInTheFirstStepDialog) {
+  kvn::test::TempDir dir;
+  const auto clip = dir / "clip.avi";
+  ASSERT_TRUE(kvn::test::makeClip(clip, {.seconds = 2.0}));
+  // The first step shows, is rendered, and is cancelled: a writer without its dialogs would
+  // return from dxRip without ever showing it.
+  const auto shot = dir / "first_step.png";
+  const auto script = dir / "answers.txt";
+  const std::string title = "Korvane Wizard - Extract Video Fragment (Step 1 of 2)";
+  kvn::test::writeFile(script, "dialog\t" + title + "\tpng\t" + shot.string() + "\n" + "dialog\t" +
+                                   title + "\tclick\t2\n");
+  setenv("KORVANE_UI_SCRIPT", script.c_str(), 1);
+  com::DispatchPtr writer;
+  const auto hr = com::createObject("Strandmill.SMJS", &writer);
+  unsetenv("KORVANE_UI_SCRIPT");
+  ASSERT_EQ(hr, com::kOk);
+  const int32_t pid = getId(*writer);
+  com::putProperty(*writer, ids::action, Variant::fromInt32(3));
+  com::putProperty(*writer, ids::FilePath, Variant::fromUtf8(clip.string()));
+  com::putProperty(*writer, ids::PosBegin, Variant::fromInt32(0));
+  com::putProperty(*writer, ids::PosEnd, Variant::fromInt32(1));
+  EXPECT_EQ(com::callMethod(*writer, ids::dxRip), com::kOk);
+  EXPECT_TRUE(std::filesystem::exists(shot)) << "the first step dialog was never shown";
+  terminateById(pid);
+  EXPECT_TRUE(processGone(pid, 30s));
 }
 
 TEST_F(StrandmillServerTest, ShellMethodsWorkThroughTheServer) {
