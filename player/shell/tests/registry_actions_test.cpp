@@ -17,6 +17,7 @@
 #include "platform/registry/registry.h"
 #include "platform/system/files.h"
 #include "platform/system/process.h"
+#include "player/shell/form2.h"
 #include "player/shell/form8.h"
 #include "player/shell/options_action.h"
 #include "player/shell/options_record.h"
@@ -155,6 +156,23 @@ TEST_F(RegistryActionsTest, RegisterWithNothingCheckedStillEndsOneWriterAndChang
   EXPECT_TRUE(processGone(pid));
   EXPECT_EQ(command("wmvfile", "open"), "/usr/bin/other %1");
   EXPECT_EQ(command("wmvfile", "open", "OLD"), "<no value>");
+}
+
+TEST_F(RegistryActionsTest, TheOptionsDialogOpensTheFileTypesDialogModalAboveItself) {
+  fileType(".asf", "asffile", "/usr/bin/other %1");
+  Form2Setup setup;
+  setup.programFolder = folder.path();
+  setup.programFile = programFile();
+  Form2 options(setup);
+  options.Load();
+  options.Show();
+  forms::uiScript().push({"form-click", {"File types", "Check1(0)"}});
+  forms::uiScript().push({"form-click", {"File types", "Command2"}});
+  automation::click(options.Command3);  // returns when the file types dialog has closed
+  EXPECT_EQ(forms::uiScript().pending(), 0u);
+  EXPECT_EQ(forms::Form::findForm("File types"), nullptr);
+  EXPECT_EQ(command("asffile", "open"), fileTypeCommand(programFile()));
+  EXPECT_TRUE(options.Loaded());
 }
 
 // The control window's side of the action as a small stand-in.
