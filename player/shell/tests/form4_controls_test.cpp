@@ -418,13 +418,8 @@ TEST(Form4PanelTest, TheTimeLabelTogglesBetweenPositionAndLength) {
 TEST(Form4TrayTest, ALeftClickClosesTheOptionsDialogAndARightClickNeedsTheTrayMenu) {
   PlayerWindows w;
   int optionsClosed = 0;
-  Form4Setup setup;
-  setup.programFolder = w.folder.path();
-  setup.createWizard = [] { return std::make_shared<test::StubWizard>(); };
-  setup.unloadOptionsDialog = [&] { ++optionsClosed; };
-  w.form4 = std::make_unique<Form4>(*w.form1, setup);
-  w.form1->setControlWindow(w.form4.get());
-  ASSERT_TRUE(w.form4->load());
+  ASSERT_TRUE(
+      w.load("", [&](Form4Setup& setup) { setup.unloadOptionsDialog = [&] { ++optionsClosed; }; }));
   w.form4->Form_MouseMove(0, 0, 514 * 15, 0);
   EXPECT_EQ(optionsClosed, 1);
   EXPECT_TRUE(w.form4->Visible());
@@ -454,13 +449,7 @@ TEST(Form4ScheduleTest, TheScheduledFileOpensAtItsMinuteAndShowsBothWindows) {
     options.write(opt_schedule_file, alarm);
   }
   LocalMinute now{12, 31, 23, 58};
-  Form4Setup setup;
-  setup.programFolder = w.folder.path();
-  setup.createWizard = [] { return std::make_shared<test::StubWizard>(); };
-  setup.clock = [&now] { return now; };
-  w.form4 = std::make_unique<Form4>(*w.form1, setup);
-  w.form1->setControlWindow(w.form4.get());
-  ASSERT_TRUE(w.form4->load());
+  ASSERT_TRUE(w.load("", [&now](Form4Setup& setup) { setup.clock = [&now] { return now; }; }));
   EXPECT_EQ(w.form4->Timer2.Interval(), 50000);
   EXPECT_TRUE(w.form4->Timer2.Enabled());
   w.form4->FilmShortFile = "earlier.avi";
@@ -507,13 +496,7 @@ TEST(Form4ScheduleTest, WithoutAScheduleNothingEverOpens) {
     options.write(opt_schedule_file, alarm);  // a file but records 16 to 19 empty
   }
   LocalMinute now{};
-  Form4Setup setup;
-  setup.programFolder = w.folder.path();
-  setup.createWizard = [] { return std::make_shared<test::StubWizard>(); };
-  setup.clock = [&now] { return now; };
-  w.form4 = std::make_unique<Form4>(*w.form1, setup);
-  w.form1->setControlWindow(w.form4.get());
-  ASSERT_TRUE(w.form4->load());
+  ASSERT_TRUE(w.load("", [&now](Form4Setup& setup) { setup.clock = [&now] { return now; }; }));
   for (int month = 0; month <= 12; ++month) {
     now = {month, 0, 0, 0};
     w.form4->Timer2.Timer();
@@ -533,6 +516,7 @@ TEST(Form4PictureTest, TheControlWindowWithAFilledPlaylistLooksFinished) {
   dropFiles(w.form4->List1, w.paths);
   w.form4->Picture15_Click();
   w.form4->List1.setListIndex(2);
+  w.form4->List1.setSelected(2, true);  // as a click on the row leaves it
   w.form4->List1_DblClick();
   QApplication::processEvents();
   const QImage picture = forms::renderForm(*w.form4);

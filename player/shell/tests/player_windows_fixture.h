@@ -2,6 +2,7 @@
 // A program folder of its own with the control window and the video window on a fake playback
 // backend, for tests of the player's windows.
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -70,13 +71,18 @@ struct PlayerWindows {
 
   void copyBuiltSkins();
 
-  // Creates the control window for this command line and loads it.
-  bool load(const std::string& commandLine = "") {
+  // Creates the control window for this command line and loads it; `adjust` may change the
+  // window's setup first (its clock, its options-dialog hook).
+  bool load(const std::string& commandLine = "",
+            const std::function<void(Form4Setup&)>& adjust = {}) {
     Form4Setup setup;
     setup.programFolder = folder.path();
     setup.commandLine = commandLine;
     setup.createWizard = [] { return std::make_shared<StubWizard>(); };
     setup.unloaded = [this] { ++unloads; };
+    if (adjust) {
+      adjust(setup);
+    }
     form4 = std::make_unique<Form4>(*form1, setup);
     form1->setControlWindow(form4.get());
     return form4->load();
