@@ -69,6 +69,14 @@ std::string beforeNul(const std::string& text) {
 
 }  // namespace
 
+int logoPositionValue(float place, float freeSize) {
+  if (!(freeSize > 0)) {
+    return 0;
+  }
+  const long value = roundHalfEven(place / freeSize * 1000.0f);
+  return static_cast<int>(std::max(std::min(value, 1000L), 0L));
+}
+
 InsertBMPForm::InsertBMPForm(std::string logoPath)
     : Form("InsertBMPForm"), logoPath_(beforeNul(logoPath)) {
   setCaption(std::string(kCaptionStart) + "0   Y: 0");
@@ -168,16 +176,8 @@ void InsertBMPForm::Picture1_MouseMove(int, int, float X, float Y) {
   }
   Picture1.Move(Picture1.Left() + X - static_cast<float>(grab_x),
                 Picture1.Top() + Y - static_cast<float>(grab_y));
-  const float freeWidth = Width() - Picture1.Width();
-  const float freeHeight = Height() - Picture1.Height();
-  long x = freeWidth > 0 ? roundHalfEven(Picture1.Left() / freeWidth * 1000.0f) : 0;
-  long y = freeHeight > 0 ? roundHalfEven(Picture1.Top() / freeHeight * 1000.0f) : 0;
-  x = std::min(x, 1000L);
-  y = std::min(y, 1000L);
-  x = std::max(x, 0L);
-  y = std::max(y, 0L);
-  percX = static_cast<int>(x);
-  percY = static_cast<int>(y);
+  percX = logoPositionValue(Picture1.Left(), Width() - Picture1.Width());
+  percY = logoPositionValue(Picture1.Top(), Height() - Picture1.Height());
   setCaption(std::string(kCaptionStart) + std::to_string(percX) + "   Y: " + std::to_string(percY));
 }
 

@@ -21,6 +21,11 @@ class Form3;
 // The preview file's name in the temporary folder.
 inline constexpr const char* kLogoPreviewFile = "kwfpins.bmp";
 
+// One coordinate of a logo position: `place` (twips from the left or top edge) in thousandths
+// of `freeSize`, rounded to the nearest whole number with halves to the even neighbour, then
+// held to 0..1000. 0 when there is no free room.
+int logoPositionValue(float place, float freeSize);
+
 class InsertBMPForm : public forms::Form {
  public:
   // `logoPath`: the wizard window's chosen logo (the text before its first NUL is used).

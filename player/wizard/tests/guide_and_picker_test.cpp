@@ -122,6 +122,20 @@ TEST(TempPathTest, StripNullsAndTheTemporaryFolder) {
   EXPECT_TRUE(fs::is_directory(temp));
 }
 
+TEST(LogoPositionTest, ThousandthsRoundHalvesToEvenAndStayInRange) {
+  const struct {
+    float place, freeSize;
+    int value;
+  } cases[] = {
+      {0, 8000, 0},       {100, 8000, 12},    // 12.5 gives 12
+      {108, 8000, 14},    {4000, 8000, 500},  // 13.5 gives 14
+      {8000, 8000, 1000}, {9000, 8000, 1000}, {-300, 8000, 0}, {50, 0, 0}, {50, -20, 0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(logoPositionValue(c.place, c.freeSize), c.value) << c.place << " of " << c.freeSize;
+  }
+}
+
 class LogoPickerTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -148,10 +162,6 @@ class LogoPickerTest : public ::testing::Test {
     automation::mouseDown(picker.Picture1, 100, 100);
     automation::mouseMove(picker.Picture1, 100 + dx, 100 + dy);
     automation::mouseUp(picker.Picture1, 100, 100);
-  }
-  static int expectedPerMille(float place, float freeSize) {
-    const long value = std::lrint(place / freeSize * 1000.0f);
-    return static_cast<int>(std::clamp(value, 0L, 1000L));
   }
 
   kvn::test::TempDir dir{"kvn-picker"};
@@ -198,8 +208,8 @@ TEST_F(LogoPickerTest, DraggingGivesThousandthsOfTheFreeRoomAndReleasePullsThePi
   EXPECT_TRUE(picker.Visible());
   EXPECT_FLOAT_EQ(picker.Picture1.Left(), 1200);
   EXPECT_FLOAT_EQ(picker.Picture1.Top(), 600);
-  EXPECT_EQ(picker.percX, expectedPerMille(1200, freeWidth));
-  EXPECT_EQ(picker.percY, expectedPerMille(600, freeHeight));
+  EXPECT_EQ(picker.percX, logoPositionValue(1200, freeWidth));
+  EXPECT_EQ(picker.percY, logoPositionValue(600, freeHeight));
   EXPECT_GT(picker.percX, 0);
   EXPECT_EQ(picker.Caption(), "Position of image in a video fragment - Drag and Drop - X: " +
                                   std::to_string(picker.percX) +
