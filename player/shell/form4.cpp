@@ -367,8 +367,11 @@ void Form4::Form_MouseMove(int, int, float X, float) {
   // The tray icon reports its mouse messages as the x coordinate of a move over the window.
   const long message = std::lround(X / forms::TwipsPerPixelX());
   if (message == forms::WM_LBUTTONUP && restore_allowed) {
-    if (setup_.unloadOptionsDialog) {
-      setup_.unloadOptionsDialog();
+    // An options dialog left open is closed without applying.
+    for (forms::Form* form : forms::Form::Forms()) {
+      if (form->Name() == "Form2" && form->Loaded()) {
+        form->Unload();
+      }
     }
     form1_.Show();
     Show();

@@ -41,9 +41,6 @@ struct Form4Setup {
   std::function<void()> unloadWizardWindow;
   // Runs when the window has unloaded (the player then ends).
   std::function<void()> unloaded;
-  // Unloads the options dialog when it is loaded (a left click on the tray icon closes it
-  // without applying).
-  std::function<void()> unloadOptionsDialog;
   // The local time that scheduled playback compares; empty: the desktop's clock.
   LocalClock clock;
 };

@@ -417,11 +417,12 @@ TEST(Form4PanelTest, TheTimeLabelTogglesBetweenPositionAndLength) {
 
 TEST(Form4TrayTest, ALeftClickClosesTheOptionsDialogAndARightClickNeedsTheTrayMenu) {
   PlayerWindows w;
-  int optionsClosed = 0;
-  ASSERT_TRUE(
-      w.load("", [&](Form4Setup& setup) { setup.unloadOptionsDialog = [&] { ++optionsClosed; }; }));
+  ASSERT_TRUE(w.load());
+  forms::Form options("Form2");  // stands in for the options dialog left open
+  options.Load();
+  options.Show();
   w.form4->Form_MouseMove(0, 0, 514 * 15, 0);
-  EXPECT_EQ(optionsClosed, 1);
+  EXPECT_FALSE(options.Loaded());
   EXPECT_TRUE(w.form4->Visible());
   w.form4->Picture16_Click();
   w.form4->traymenu = false;
