@@ -41,10 +41,10 @@ TEST(ScreenshotTest, ControlWindowCollapsedAndExpanded) {
     }
     const std::string clip = w.addMedium("Big Buck Bunny.trailer.avi", 33);
     ASSERT_TRUE(w.load(clip));
-    for (const char* item : {"Big Buck Bunny.trailer.avi", "Concert - Live.mp3", "holiday.avi"}) {
-      w.form4->List1.AddItem(item);
-    }
-    w.form4->List1.setListIndex(0);
+    const std::vector<std::string> media{clip, w.addMedium("Concert - Live.mp3", 61),
+                                         w.addMedium("holiday.avi", 12)};
+    w.form4->Form_OLEDragDrop(media, 1, 0, 0, 0);  // dropped together: listed last to first
+    w.form4->List1.setListIndex(2);
     w.form4->Show();
     const std::string name = std::string("control-window") + (*skin ? "-" : "") +
                              (*skin ? std::string(skin) : std::string());
