@@ -1,5 +1,7 @@
 #include "platform/media/media_detector.h"
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstring>
 
@@ -149,12 +151,19 @@ HResult MediaDetector::getBitmapBits(double seconds, int width, int height,
                                SWS_BICUBIC, nullptr, nullptr, nullptr));
   if (!scaler)
     return kDecodeFailed;
+  // The scaler may write past the end of a row in whole vector blocks, so it fills a padded
+  // top-down picture that is then copied into the bitmap's bottom-up rows.
+  const int scaledStride = (w * 3 + 63) & ~63;
+  std::vector<uint8_t> scaled(static_cast<size_t>(scaledStride) * h + 64);
+  uint8_t* dst[] = {scaled.data()};
+  int dstStride[] = {scaledStride};
+  sws_scale(scaler.get(), shown->data, shown->linesize, 0, shown->height, dst, dstStride);
   const int stride = (w * 3 + 3) & ~3;
   std::vector<uint8_t> rows(static_cast<size_t>(stride) * h);
-  // Bottom-up: write the last row first by starting at the end with a negative stride.
-  uint8_t* dst[] = {rows.data() + static_cast<size_t>(stride) * (h - 1)};
-  int dstStride[] = {-stride};
-  sws_scale(scaler.get(), shown->data, shown->linesize, 0, shown->height, dst, dstStride);
+  for (int y = 0; y < h; ++y) {
+    std::copy_n(scaled.data() + static_cast<size_t>(scaledStride) * y, w * 3,
+                rows.data() + static_cast<size_t>(stride) * (h - 1 - y));
+  }
   BitmapInfoHeader header;
   header.width = w;
   header.height = h;

@@ -80,6 +80,33 @@ TEST(MediaDetector, TellsStreamsInOrderWithTypesRatesLengthsAndAPicture) {
   EXPECT_EQ(detector.setCurrentStream(2), kInvalidArgument);
 }
 
+TEST(MediaDetector, PicturesScaledToAnySizeHaveWholeBottomUpRows) {
+  kvn::test::TempDir dir;
+  const auto clip = dir.path() / "clip.avi";
+  ASSERT_TRUE(makeClip(clip, ClipSpec{.seconds = 1.0, .width = 320, .height = 240}));
+  MediaDetector detector;
+  ASSERT_EQ(detector.setFilename(clip.string()), kOk);
+  ASSERT_EQ(detector.setCurrentStream(0), kOk);
+  // Widths whose rows are no whole number of vector blocks once made the scaler write past
+  // the end of the picture.
+  for (const auto& [w, h] : {std::pair{92, 80}, {33, 17}, {161, 99}, {96, 80}}) {
+    std::vector<uint8_t> bitmap;
+    ASSERT_EQ(detector.getBitmapBits(0.5, w, h, &bitmap), kOk) << w << "x" << h;
+    const int stride = (w * 3 + 3) & ~3;
+    ASSERT_EQ(bitmap.size(), 40u + static_cast<size_t>(stride) * h) << w << "x" << h;
+    std::vector<unsigned char> rgb32(static_cast<size_t>(w) * h * 4);
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) {
+        const uint8_t* px = bitmap.data() + 40 + (h - 1 - y) * stride + x * 3;
+        std::copy(px, px + 3, rgb32.begin() + (static_cast<size_t>(y) * w + x) * 4);
+      }
+    }
+    if (w >= 90) {
+      EXPECT_EQ(kvn::test::frameNumberAt(rgb32.data(), w, h, w * 4), 12) << w << "x" << h;
+    }
+  }
+}
+
 TEST(FileSource, OffersTheContainerOfTheFile) {
   kvn::test::TempDir dir;
   struct Case {
