@@ -49,6 +49,12 @@ TEST(ControlWindowRoadTest, MarkInTheControlWindowThenVideoFragmentThroughTheWri
   ASSERT_TRUE(kvn::test::makeClip(clip, spec));
   const fs::path log = folder / "calls.log";
   setenv("STRANDMILL_CALL_LOG", log.c_str(), 1);
+  // The writer's first step dialog is cancelled, as a user would, so dxRip returns.
+  const fs::path answers = folder / "answers.txt";
+  kvn::test::writeFile(answers,
+                       "dialog\tKorvane Wizard - Extract Video Fragment (Step 1 of 2)"
+                       "\tclick\t2\n");
+  setenv("KORVANE_UI_SCRIPT", answers.c_str(), 1);
 
   auto backend = std::make_unique<mediaplayer::FakeBackend>();
   mediaplayer::FakeBackend* clock = backend.get();
@@ -112,6 +118,7 @@ TEST(ControlWindowRoadTest, MarkInTheControlWindowThenVideoFragmentThroughTheWri
     form4.Unload();
   }
   unsetenv("STRANDMILL_CALL_LOG");
+  unsetenv("KORVANE_UI_SCRIPT");
 }
 
 }  // namespace

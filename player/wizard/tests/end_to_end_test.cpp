@@ -91,6 +91,14 @@ class EndToEndTest : public test::WizardFixture {
     ASSERT_EQ(reg.exitCode(), 0);
     log = dir / "calls.log";
     setenv("STRANDMILL_CALL_LOG", log.c_str(), 1);
+    // The writer's first step dialogs are cancelled, as a user would, so dxRip returns.
+    const fs::path answers = dir / "answers.txt";
+    kvn::test::writeFile(
+        answers,
+        "dialog\tKorvane Wizard - Extract Video Fragment (Step 1 of 2)\tclick\t2\n"
+        "dialog\tKorvane Wizard - Join Video Fragments (Step 1 of 3)\tclick\t2\n"
+        "dialog\tKorvane Wizard - Extract Audio Fragment (Step 1 of 2)\tclick\t2\n");
+    setenv("KORVANE_UI_SCRIPT", answers.c_str(), 1);
     ASSERT_TRUE(
         kvn::test::makeClip(dir / "clip.avi", {.seconds = 3.0, .width = 160, .height = 120}));
     window.folder = dir.path();
@@ -100,6 +108,7 @@ class EndToEndTest : public test::WizardFixture {
   }
   void TearDown() override {
     unsetenv("STRANDMILL_CALL_LOG");
+    unsetenv("KORVANE_UI_SCRIPT");
     road.reset();
     for (int pid : childrenRunning(kWriterProgram)) {
       kill(pid, SIGKILL);
