@@ -279,6 +279,28 @@ TEST(VideoJobs, LogoLiesOverTheVideoAtItsPosition) {
   EXPECT_FALSE(outside[0] > 200 && outside[1] < 60 && outside[2] < 60);
 }
 
+TEST(VideoJobs, AMissingLogoIsLeftOutSilentlyAndAnUnreadableOneIsReported) {
+  kvn::test::TempDir dir;
+  const auto clip = dir / "clip.avi";
+  ASSERT_TRUE(kvn::test::makeClip(clip, {.seconds = 1.0, .width = kWidth, .height = kHeight}));
+  kvn::test::writeFile(dir / "logo.bmp", "");  // exists, but holds no picture
+  const std::pair<std::string, size_t> cases[] = {{"missing.bmp", 0}, {"logo.bmp", 1}};
+  for (const auto& [logo, boxes] : cases) {
+    auto& dialogs = installScriptedDialogs();
+    answerVideoSteps(dialogs, dir.path());
+    SmjsJob object = makeJob(3, clip.string(), 0, 1);
+    object.InsertBitmapPath = (dir / logo).string();
+    runDxRip(object);
+    ASSERT_EQ(messageBoxes().size(), boxes) << logo;
+    if (boxes) {
+      EXPECT_EQ(messageBoxes()[0].rfind("Korvane|", 0), 0u);
+    }
+    // The job goes on without the logo.
+    EXPECT_EQ(frameNumbers(dir / "out.avi"), range(0, 25)) << logo;
+    std::filesystem::remove(dir / "out.avi");
+  }
+}
+
 TEST(LogoTrack, PlacementOfTheLogoInTheFrame) {
   struct Case {
     int W, H, w, h, x, y;
