@@ -27,8 +27,19 @@ void audioStreamMissing() {
                  win32ui::MB_OK | win32ui::MB_ICONWARNING);
 }
 
-bool runAudioSteps(SmjsAction action) {
+// After the scan: says what is missing, sets the start values and runs the step sequence;
+// false when the job ends there. `mp3Choice` is the job's WAV/MP3 field, WAV at the start.
+bool scanAndAsk(HResult scanned, SmjsAction action, int& mp3Choice) {
+  if (media::failed(scanned)) {
+    reportFailure(scanned);
+    return false;
+  }
+  if (!jobState().has_audio) {
+    audioStreamMissing();
+    return false;
+  }
   StepState& steps = stepState();
+  mp3Choice = 0;
   steps.audio_codec_row = -1;
   JobDialogs* dialogs = jobDialogs();
   return dialogs && dialogs->runSteps(action, steps, jobState().owner_window);
@@ -65,22 +76,13 @@ void renameToMp3(const std::string& base) {
 void extract_audio() {
   JobState& job = jobState();
   StepState& steps = stepState();
-  HResult hr = scanAudioSource(job.source_path);
-  if (media::failed(hr)) {
-    reportFailure(hr);
-    return;
-  }
-  if (!job.has_audio) {
-    audioStreamMissing();
-    return;
-  }
-  steps.extract_to_mp3 = 0;
-  if (!runAudioSteps(SmjsAction::smjs_audio))
+  if (!scanAndAsk(scanAudioSource(job.source_path), SmjsAction::smjs_audio, steps.extract_to_mp3))
     return;
 
   job.timeline = media::createTimeline();
   std::shared_ptr<media::TimelineGroup> group;
   std::shared_ptr<media::TimelineTrack> track;
+  HResult hr = media::kOk;
   if (media::failed(hr = addAudioGroup(&group)) || media::failed(hr = addTrack(*group, &track)) ||
       media::failed(hr = addSource(*track, job.source_path, 0, job.job_end - job.job_begin,
                                    std::pair{job.job_begin, job.job_end}, false)) ||
@@ -95,17 +97,7 @@ void join_audio() {
   JobState& job = jobState();
   StepState& steps = stepState();
   const auto& entries = fragmentList().entries();
-  HResult hr = scanAudioFragments(entries);
-  if (media::failed(hr)) {
-    reportFailure(hr);
-    return;
-  }
-  if (!job.has_audio) {
-    audioStreamMissing();
-    return;
-  }
-  steps.join_to_mp3 = 0;
-  if (!runAudioSteps(SmjsAction::smjs_joinaudio))
+  if (!scanAndAsk(scanAudioFragments(entries), SmjsAction::smjs_joinaudio, steps.join_to_mp3))
     return;
 
   job.job_begin = 0;
@@ -113,6 +105,7 @@ void join_audio() {
   job.timeline = media::createTimeline();
   std::shared_ptr<media::TimelineGroup> group;
   std::shared_ptr<media::TimelineTrack> track;
+  HResult hr = media::kOk;
   if (media::failed(hr = addAudioGroup(&group)) || media::failed(hr = addTrack(*group, &track))) {
     reportFailure(hr);
     return;
