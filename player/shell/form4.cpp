@@ -679,6 +679,10 @@ void Form4::Form_KeyDown(int& KeyCode, int Shift) {
     mediaplayer::MediaPlayer& player = form1_.MediaPlayer1();
     if (player.DisplaySize() == 3) {
       player.setDisplaySize(0);
+      // Full screen may have hidden the video window; the picture returns to it, so it shows.
+      if (!form1_.Visible()) {
+        form1_.Show();
+      }
       takeFocus();
     } else {
       Unload();

@@ -336,8 +336,10 @@ TEST(Form4KeyTest, BoundKeysRunTheirCommands) {
   EXPECT_EQ(player.DisplaySize(), 3);
   EXPECT_TRUE(w.form4->TopMost());
   EXPECT_TRUE(w.form4->Visible());
+  EXPECT_FALSE(w.form1->Visible());
   pressKey(*w.form4, 27);  // Esc leaves full screen and does not quit
   EXPECT_EQ(player.DisplaySize(), 0);
+  EXPECT_TRUE(w.form1->Visible()) << "the picture is back in a visible video window";
   EXPECT_TRUE(w.form4->Loaded());
   pressKey(*w.form4, 115, 5);  // Alt+Shift+F4 is not the quit key
   EXPECT_TRUE(w.form4->Loaded());
