@@ -7,6 +7,7 @@
 #include "writer/jobs/codec_routines.h"
 #include "writer/jobs/graph_routines.h"
 #include "writer/jobs/job_dialogs.h"
+#include "writer/jobs/job_messages.h"
 #include "writer/jobs/job_state.h"
 #include "writer/jobs/step_state.h"
 
@@ -287,6 +288,13 @@ bool runBuiltGraph(const std::string& title, const std::string& destination, boo
   run.seeking = job.seeking ? job.seeking : job.graph.get();
   const bool completed = dialogs->runProgress(run);
   job.graph->stop();  // the file is finished whatever the outcome
+  // A graph that failed while running ended with an error abort: its output is not whole, so
+  // the user is told instead of taking it as saved, and no later phase builds on it.
+  long ending = 0;
+  if (job.graph->waitForCompletion(0, &ending) == media::kOk && ending == media::kEventErrorAbort) {
+    reportFailure(media::kFail);
+    return false;
+  }
   return completed;
 }
 

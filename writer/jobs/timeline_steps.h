@@ -35,7 +35,8 @@ media::HResult build_audio_back_end(int pcmRate);
 media::HResult setMuxInterleaving(bool full);
 // G: the codec's own configuration dialog when its row has one; a failure ends the job.
 media::HResult configureVideoCodec();
-// H: runs the job's graph under the progress dialog; answers `completed`.
+// H: runs the job's graph under the progress dialog; answers `completed`. A graph that ended by
+// an error abort is reported and answers false.
 bool runBuiltGraph(const std::string& title, const std::string& destination, bool autoClose,
                    int64_t positionBase);
 
