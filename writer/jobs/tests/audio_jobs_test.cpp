@@ -134,6 +134,25 @@ TEST(AudioJobs, JoinLaysTheFragmentsWithAudioBackToBackInListOrder) {
   EXPECT_EQ(samples, 3u * 44100);
 }
 
+TEST(AudioJobs, AnOutputThatCannotBeWrittenIsReportedNotTakenAsSaved) {
+  kvn::test::TempDir dir;
+  const auto clip = dir / "clip.wav";
+  ASSERT_TRUE(kvn::test::makeClip(clip, {.seconds = 3.0, .video = false}));
+  auto& dialogs = installScriptedDialogs();
+  answerAudioSteps(dialogs, dir.path(), false);
+  auto answer = dialogs.steps;
+  dialogs.steps = [&](SmjsAction action, StepState& state) {
+    answer(action, state);
+    state.output_path = "/dev/full";  // every write fails: the disk is full
+    return true;
+  };
+  runDxRip(makeJob(2, clip.string(), 0, 3));
+  ASSERT_EQ(dialogs.progressShown.size(), 1u);
+  // The graph started and failed while writing: an error abort, which the progress dialog shows
+  // as an end; the job tells the user.
+  EXPECT_EQ(messageBoxes(), std::vector<std::string>{"Korvane|" + media::errorText(media::kFail)});
+}
+
 TEST(AudioJobs, SampleCountsOfTheWavWriter) {
   EXPECT_EQ(sampleCountFor(0, 10, 44100), 441000u);
   EXPECT_EQ(sampleCountFor(0, 7, 48000), 336000u);
