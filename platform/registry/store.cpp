@@ -196,6 +196,9 @@ bool Store::setUp() {
         {kLocalMachineId, {"SOFTWARE", "Microsoft", "Windows", "CurrentVersion", "SharedDLLs"}},
         {kClassesRootId, {"CLSID"}},
         {kClassesRootId, {"TypeLib"}},
+        // The WAV writer filter that the media engine provides is installed with the system;
+        // the audio jobs leave its parameters under this key and never create it.
+        {kClassesRootId, {"CLSID", "{3D78B8E2-6C4D-11D1-ADE2-0000F8754B99}", "InprocServer32"}},
     };
     for (const auto& seed : seeds) {
       KeyId id = 0;

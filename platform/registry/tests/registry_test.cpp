@@ -32,7 +32,8 @@ TEST(Registry, FreshStoreHoldsTheStandardKeys) {
            {Root::CurrentUser, "Software\\Microsoft\\Windows\\CurrentVersion\\Run"},
            {Root::LocalMachine, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs"},
            {Root::ClassesRoot, "CLSID"},
-           {Root::ClassesRoot, "TypeLib"}}) {
+           {Root::ClassesRoot, "TypeLib"},
+           {Root::ClassesRoot, "CLSID\\{3D78B8E2-6C4D-11D1-ADE2-0000F8754B99}\\InprocServer32"}}) {
     Key key;
     EXPECT_EQ(openKey(root, path, key), kErrorSuccess) << path;
   }
