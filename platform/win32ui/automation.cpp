@@ -14,9 +14,11 @@
 #include <QSlider>
 #include <QTimer>
 #include <QTreeWidget>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <sstream>
 
@@ -235,26 +237,90 @@ std::string joined(const Fields& action) {
   return text;
 }
 
+void runVisit(HWND dialog, const Visit& visit);
 std::optional<Visit> takeVisit(const std::string& title);
 
-void runVisit(HWND dialog, const Visit& visit) {
-  for (const Fields& action : visit.actions) {
+// How long a `wait` action waits for its control, and how often it looks.
+constexpr auto kWaitLimit = std::chrono::seconds(120);
+constexpr int kWaitPollMs = 50;
+
+// Whether control `id` of the dialog can be used (and, when `text` is given, shows that text).
+bool controlReady(HWND dialog, int id, const std::string* text) {
+  detail::WindowRecord* record = controlRecord(dialog, id);
+  if (record == nullptr || !record->widget || !record->widget->isEnabled()) {
+    return false;
+  }
+  return text == nullptr || WindowText(GetDlgItem(dialog, id)) == *text;
+}
+
+void runVisitFrom(HWND dialog, std::shared_ptr<const Visit> visit, size_t next,
+                  std::chrono::steady_clock::time_point waitingSince);
+
+// Runs a `wait` action: answers true when the visit may go on now; otherwise it goes on later
+// by itself (once the control is ready, or with the next action when the wait gives up).
+bool waitAction(HWND dialog, const std::shared_ptr<const Visit>& visit, size_t at,
+                std::chrono::steady_clock::time_point waitingSince) {
+  const Fields& action = visit->actions[at];
+  bool ok = true;
+  const int id = numberField(action, 1, &ok);
+  if (!ok) {
+    std::fprintf(stderr, "ui script: \"%s\" failed in dialog \"%s\"\n", joined(action).c_str(),
+                 visit->title.c_str());
+    return true;
+  }
+  const std::string* text = action.size() >= 3 ? &action[2] : nullptr;
+  if (controlReady(dialog, id, text)) {
+    return true;
+  }
+  const auto now = std::chrono::steady_clock::now();
+  if (now - waitingSince >= kWaitLimit) {
+    std::fprintf(stderr, "ui script: gave up \"%s\" in dialog \"%s\" after %lld s\n",
+                 joined(action).c_str(), visit->title.c_str(),
+                 static_cast<long long>(
+                     std::chrono::duration_cast<std::chrono::seconds>(kWaitLimit).count()));
+    return true;
+  }
+  QTimer::singleShot(kWaitPollMs, [dialog, visit, at, waitingSince] {
+    runVisitFrom(dialog, visit, at, waitingSince);
+  });
+  return false;
+}
+
+// Runs the visit's actions from `next` on; a `wait` that must wait hands the rest to a timer, so
+// the dialog keeps working meanwhile.
+void runVisitFrom(HWND dialog, std::shared_ptr<const Visit> visit, size_t next,
+                  std::chrono::steady_clock::time_point waitingSince) {
+  for (size_t at = next; at < visit->actions.size(); ++at) {
+    const Fields& action = visit->actions[at];
     if (!IsWindow(dialog)) {
-      std::fprintf(stderr, "ui script: dialog \"%s\" closed before \"%s\"\n", visit.title.c_str(),
+      std::fprintf(stderr, "ui script: dialog \"%s\" closed before \"%s\"\n", visit->title.c_str(),
                    joined(action).c_str());
       return;
     }
+    if (action[0] == "wait") {
+      if (at != next) {
+        waitingSince = std::chrono::steady_clock::now();
+      }
+      if (!waitAction(dialog, visit, at, waitingSince)) {
+        return;
+      }
+      continue;
+    }
     if (!runAction(dialog, action)) {
       std::fprintf(stderr, "ui script: \"%s\" failed in dialog \"%s\"\n", joined(action).c_str(),
-                   visit.title.c_str());
+                   visit->title.c_str());
     }
   }
   // Still open (a message box came between): the next visit of this dialog goes on with it.
   if (IsWindow(dialog) && IsWindowVisible(dialog)) {
-    if (std::optional<Visit> next = takeVisit(visit.title)) {
-      QTimer::singleShot(0, [dialog, run = *next] { runVisit(dialog, run); });
+    if (std::optional<Visit> following = takeVisit(visit->title)) {
+      QTimer::singleShot(0, [dialog, run = *following] { runVisit(dialog, run); });
     }
   }
+}
+
+void runVisit(HWND dialog, const Visit& visit) {
+  runVisitFrom(dialog, std::make_shared<const Visit>(visit), 0, std::chrono::steady_clock::now());
 }
 
 std::optional<Visit> takeVisit(const std::string& title) {
