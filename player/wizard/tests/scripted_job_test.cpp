@@ -109,6 +109,22 @@ std::string probe(const fs::path& file, const std::string& stream, const std::st
   return out;
 }
 
+// The source frame number drawn on frame `frame` of a written video (-1 when it cannot be read).
+int sourceFrameAt(const fs::path& video, int frame, const fs::path& raw) {
+  if (runCommand("ffmpeg -nostdin -loglevel error -y -i " + shellQuote(video.string()) + " -vf " +
+                 shellQuote("select=eq(n\\," + std::to_string(frame) + ")") +
+                 " -frames:v 1 -f rawvideo -pix_fmt bgr0 -s " + std::to_string(kWidth) + "x" +
+                 std::to_string(kHeight) + " " + shellQuote(raw.string())) != 0) {
+    return -1;
+  }
+  const std::string pixels = kvn::test::readFile(raw);
+  if (pixels.size() != static_cast<size_t>(kWidth * kHeight * 4)) {
+    return -1;
+  }
+  return kvn::test::frameNumberAt(reinterpret_cast<const unsigned char*>(pixels.data()), kWidth,
+                                  kHeight, kWidth * 4);
+}
+
 class ScriptedJobTest : public test::WizardFixture {
  protected:
   void SetUp() override {
@@ -179,17 +195,10 @@ TEST_F(ScriptedJobTest, VideoFragmentWritesTheMarkedSecondAsAnAviOtherPlayersRea
   const fs::path output = out / "second.avi";
   ASSERT_TRUE(fs::exists(output)) << "the named file in the chosen folder";
   EXPECT_EQ(probe(output, "v:0", "nb_read_frames"), "25");
-  const fs::path raw = dir / "first.rgb";
-  ASSERT_EQ(runCommand("ffmpeg -nostdin -loglevel error -y -i " + shellQuote(output.string()) +
-                       " -frames:v 1 -f rawvideo -pix_fmt bgr0 -s " + std::to_string(kWidth) + "x" +
-                       std::to_string(kHeight) + " " + shellQuote(raw.string())),
-            0);
-  const std::string pixels = kvn::test::readFile(raw);
-  ASSERT_EQ(pixels.size(), static_cast<size_t>(kWidth * kHeight * 4));
-  EXPECT_EQ(kvn::test::frameNumberAt(reinterpret_cast<const unsigned char*>(pixels.data()), kWidth,
-                                     kHeight, kWidth * 4),
-            25)
-      << "the fragment starts at 1 s of a 25 fps clip";
+  // The first and the last written frames carry the source's numbers 25 and 49.
+  EXPECT_EQ(sourceFrameAt(output, 0, dir / "first.rgb"), 25) << "the cut starts at 1 s";
+  EXPECT_EQ(sourceFrameAt(output, 24, dir / "last.rgb"), 49) << "the cut ends before 2 s";
+  EXPECT_FALSE(probe(output, "a:0", "codec_name").empty()) << "the sound is kept";
 }
 
 TEST_F(ScriptedJobTest, AudioFragmentWritesTheMarkedSecondAsAWav) {
