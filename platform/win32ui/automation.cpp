@@ -39,6 +39,9 @@ struct Visit {
   std::vector<Fields> actions;
 };
 
+// How long a script's `wait` waits for its control before it gives up.
+constexpr int kDefaultWaitLimitMs = 120'000;
+
 struct AutomationState {
   std::mutex lock;
   std::deque<int> messageAnswers;  // given by code: before the script's
@@ -49,6 +52,7 @@ struct AutomationState {
   std::deque<int> scriptMessageAnswers;
   std::deque<std::optional<std::string>> scriptFolderAnswers;
   std::deque<Visit> visits;
+  std::chrono::milliseconds waitLimit{kDefaultWaitLimitMs};
 };
 
 AutomationState& state() {
@@ -240,9 +244,13 @@ std::string joined(const Fields& action) {
 void runVisit(HWND dialog, const Visit& visit);
 std::optional<Visit> takeVisit(const std::string& title);
 
-// How long a `wait` action waits for its control, and how often it looks.
-constexpr auto kWaitLimit = std::chrono::seconds(120);
+// How often a `wait` action looks at its control.
 constexpr int kWaitPollMs = 50;
+
+std::chrono::milliseconds waitLimit() {
+  std::lock_guard guard(state().lock);
+  return state().waitLimit;
+}
 
 // Whether control `id` of the dialog can be used (and, when `text` is given, shows that text).
 bool controlReady(HWND dialog, int id, const std::string* text) {
@@ -273,11 +281,11 @@ bool waitAction(HWND dialog, const std::shared_ptr<const Visit>& visit, size_t a
     return true;
   }
   const auto now = std::chrono::steady_clock::now();
-  if (now - waitingSince >= kWaitLimit) {
-    std::fprintf(stderr, "ui script: gave up \"%s\" in dialog \"%s\" after %lld s\n",
+  const std::chrono::milliseconds limit = waitLimit();
+  if (now - waitingSince >= limit) {
+    std::fprintf(stderr, "ui script: gave up \"%s\" in dialog \"%s\" after %lld ms\n",
                  joined(action).c_str(), visit->title.c_str(),
-                 static_cast<long long>(
-                     std::chrono::duration_cast<std::chrono::seconds>(kWaitLimit).count()));
+                 static_cast<long long>(limit.count()));
     return true;
   }
   QTimer::singleShot(kWaitPollMs, [dialog, visit, at, waitingSince] {
@@ -593,6 +601,11 @@ void UseScript(const std::string& scriptText) {
   s.scriptFolderAnswers.clear();
   s.visits.clear();
   readScript(s, scriptText);
+}
+
+void SetScriptWaitLimit(std::chrono::milliseconds limit) {
+  std::lock_guard guard(state().lock);
+  state().waitLimit = limit;
 }
 
 bool ScriptFinished() {

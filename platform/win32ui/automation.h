@@ -29,6 +29,7 @@
 // visit with that title goes on with it. Message boxes and folder browsers take the first waiting
 // answer of their kind. A window without a waiting answer waits for the user; actions that do not
 // fit are reported on stderr.
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -73,6 +74,8 @@ std::vector<MessageBoxShown> MessageBoxesShown();
 
 // Runs a script given as text (instead of the environment's file); replaces any earlier one.
 void UseScript(const std::string& scriptText);
+// How long a script's `wait` waits before it gives up (120 s unless changed, e.g. by a test).
+void SetScriptWaitLimit(std::chrono::milliseconds limit);
 // Whether every command of the current script has been used.
 bool ScriptFinished();
 

@@ -1,8 +1,9 @@
 // Scripted waits: a script's `wait` holds back the rest of its visit until a control the dialog
 // enables later (or relabels) is ready, while the dialog keeps working; a dialog that ends while
-// a wait waits lets the script go on with the next dialog.
+// a wait waits lets the script go on with the next dialog; a wait that never ends gives up.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,7 @@ constexpr int kReadyTick = 3;
 constexpr INT_PTR kEndedByItself = 5;
 
 // What the dialog does when its work (the timer's third tick) ends.
-enum class WorkEnd { EnableDone, RelabelDone, EndDialog };
+enum class WorkEnd { EnableDone, RelabelDone, EndDialog, Never };
 
 struct WorkRun {
   WorkEnd end = WorkEnd::EnableDone;
@@ -52,6 +53,9 @@ INT_PTR workProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (run == nullptr || wParam != kWorkTimer || ++run->ticks != kReadyTick) {
         return TRUE;
       }
+      if (run->end == WorkEnd::Never) {
+        return TRUE;
+      }
       KillTimer(dialog, kWorkTimer);
       run->events.push_back("work ended");
       if (run->end == WorkEnd::EnableDone) {
@@ -67,6 +71,9 @@ INT_PTR workProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
         run->events.push_back(run->ticks >= kReadyTick ? "done pressed" : "pressed early");
         EndDialog(dialog, run->ticks >= kReadyTick ? IDOK : IDCANCEL);
       } else if (LOWORD(wParam) == IDCANCEL) {
+        if (run != nullptr) {
+          run->events.push_back("cancelled");
+        }
         EndDialog(dialog, IDCANCEL);
       }
       return TRUE;
@@ -130,6 +137,22 @@ TEST(Win32uiScriptWait, AWaitWithoutANumberIsLeftOut) {
   WorkRun run;
   EXPECT_EQ(showWork("Writing", false, run), IDOK);
   EXPECT_EQ(run.events, (std::vector<std::string>{"work ended", "done pressed"}));
+}
+
+TEST(Win32uiScriptWait, AWaitThatNeverEndsGivesUpAndTheVisitGoesOn) {
+  automation::SetScriptWaitLimit(std::chrono::milliseconds(0));
+  automation::UseScript(
+      "dialog\tWriting\twait\t1\n"
+      "dialog\tWriting\tclose\n");
+  testing::internal::CaptureStderr();
+  WorkRun run;
+  run.end = WorkEnd::Never;
+  const INT_PTR result = showWork("Writing", false, run);
+  const std::string said = testing::internal::GetCapturedStderr();
+  automation::SetScriptWaitLimit(std::chrono::milliseconds(120'000));
+  EXPECT_EQ(result, IDCANCEL);
+  EXPECT_EQ(run.events, (std::vector<std::string>{"cancelled"}));
+  EXPECT_NE(said.find("gave up \"wait 1\" in dialog \"Writing\""), std::string::npos) << said;
 }
 
 }  // namespace
