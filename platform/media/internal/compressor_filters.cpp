@@ -116,6 +116,24 @@ AVRational rateOfFrameTime(int64_t frameTime) {
   return r;
 }
 
+// The stream an opened encoder writes, as the muxer downstream needs to know it.
+std::shared_ptr<StreamDetails> detailsOfEncoder(const AVCodecContext* context) {
+  auto details = std::make_shared<StreamDetails>();
+  details->parameters.reset(avcodec_parameters_alloc());
+  avcodec_parameters_from_context(details->parameters.get(), context);
+  details->timeBase = context->time_base;
+  return details;
+}
+
+// An encoded packet as a sample, its time in media units.
+Sample packetSample(AVPacket* packet, AVRational timeBase) {
+  Sample s;
+  s.packet = packet;
+  s.timeBase = timeBase;
+  s.time = av_rescale_q(packet->pts, s.timeBase, kUnitTimeBase);
+  return s;
+}
+
 }  // namespace
 
 VideoCompressorFilter::VideoCompressorFilter(VideoCodecEntry entry)
@@ -161,11 +179,8 @@ HResult VideoCompressorFilter::start() {
   HResult hr = encoder_.open(entry_, w, h, rate_, quality, keyFrameRate);
   if (failed(hr))
     return hr;
-  auto details = std::make_shared<StreamDetails>();
-  details->parameters.reset(avcodec_parameters_alloc());
-  avcodec_parameters_from_context(details->parameters.get(), encoder_.context());
+  auto details = detailsOfEncoder(encoder_.context());
   details->parameters->codec_tag = entry_.fourCc;
-  details->timeBase = encoder_.context()->time_base;
   details->frameRate = rate_;
   setConnectionDetails(pinAt(1), details);
   running_ = true;
@@ -177,11 +192,7 @@ void VideoCompressorFilter::stop() {
 }
 
 HResult VideoCompressorFilter::deliverPacket(AVPacket* packet) {
-  Sample s;
-  s.packet = packet;
-  s.timeBase = encoder_.context()->time_base;
-  s.time = av_rescale_q(packet->pts, s.timeBase, kUnitTimeBase);
-  return deliver(pinAt(1), s);
+  return deliver(pinAt(1), packetSample(packet, encoder_.context()->time_base));
 }
 
 HResult VideoCompressorFilter::receive(Pin&, const Sample& sample) {
@@ -289,11 +300,7 @@ HResult AudioCompressorFilter::start() {
       encoder_.open(entry_.encoder, row, inWave->channels, static_cast<int>(inWave->samplesPerSec));
   if (failed(hr))
     return hr;
-  auto details = std::make_shared<StreamDetails>();
-  details->parameters.reset(avcodec_parameters_alloc());
-  avcodec_parameters_from_context(details->parameters.get(), encoder_.context());
-  details->timeBase = encoder_.context()->time_base;
-  setConnectionDetails(pinAt(1), details);
+  setConnectionDetails(pinAt(1), detailsOfEncoder(encoder_.context()));
   running_ = true;
   return kOk;
 }
@@ -303,11 +310,7 @@ void AudioCompressorFilter::stop() {
 }
 
 HResult AudioCompressorFilter::deliverPacket(AVPacket* packet) {
-  Sample s;
-  s.packet = packet;
-  s.timeBase = encoder_.context()->time_base;
-  s.time = av_rescale_q(packet->pts, s.timeBase, kUnitTimeBase);
-  return deliver(pinAt(1), s);
+  return deliver(pinAt(1), packetSample(packet, encoder_.context()->time_base));
 }
 
 HResult AudioCompressorFilter::receive(Pin&, const Sample& sample) {
