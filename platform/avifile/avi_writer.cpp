@@ -23,11 +23,6 @@ namespace {
 // file interleaves finely.
 constexpr double kAudioPacketSeconds = 0.1;
 
-struct ParametersDeleter {
-  void operator()(AVCodecParameters* p) const { avcodec_parameters_free(&p); }
-};
-using ParametersPtr = std::unique_ptr<AVCodecParameters, ParametersDeleter>;
-
 struct StoredPacket {
   PacketPtr packet;  // timestamps in the stream's time base
 };

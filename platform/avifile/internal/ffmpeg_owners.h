@@ -1,5 +1,5 @@
 #pragma once
-// Layer-private: RAII owners of the FFmpeg objects the AVI files and streams use.
+// Layer-private: the FFmpeg owners the AVI files and streams use, and opening a file for reading.
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -7,37 +7,22 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
-#include <memory>
-#include <mutex>
 #include <string>
+
+#include "platform/ffmpeg/owners.h"
 
 namespace kvn::avifile::internal {
 
-struct FrameDeleter {
-  void operator()(AVFrame* f) const { av_frame_free(&f); }
-};
-struct PacketDeleter {
-  void operator()(AVPacket* p) const { av_packet_free(&p); }
-};
-struct CodecContextDeleter {
-  void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
-};
-struct InputDeleter {
-  void operator()(AVFormatContext* f) const { avformat_close_input(&f); }
-};
-struct SwsDeleter {
-  void operator()(SwsContext* s) const { sws_freeContext(s); }
-};
-using FramePtr = std::unique_ptr<AVFrame, FrameDeleter>;
-using PacketPtr = std::unique_ptr<AVPacket, PacketDeleter>;
-using CodecContextPtr = std::unique_ptr<AVCodecContext, CodecContextDeleter>;
-using InputPtr = std::unique_ptr<AVFormatContext, InputDeleter>;
-using SwsPtr = std::unique_ptr<SwsContext, SwsDeleter>;
+using kvn::ffmpeg::CodecContextPtr;
+using kvn::ffmpeg::FramePtr;
+using kvn::ffmpeg::InputPtr;
+using kvn::ffmpeg::PacketPtr;
+using kvn::ffmpeg::ParametersPtr;
+using kvn::ffmpeg::SwsPtr;
 
 // The libraries write nothing to the terminal: failures reach callers as status codes.
 inline void quietLibraries() {
-  static std::once_flag once;
-  std::call_once(once, [] { av_log_set_level(AV_LOG_QUIET); });
+  kvn::ffmpeg::quietLog();
 }
 
 // Opens a media file and reads its stream details; null when either fails.

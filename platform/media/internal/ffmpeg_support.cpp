@@ -1,15 +1,13 @@
 #include "platform/media/internal/ffmpeg_support.h"
 
 #include <filesystem>
-#include <mutex>
 
 #include "platform/media/media_guids.h"
 
 namespace kvn::media {
 
 void quietFfmpegLog() {
-  static std::once_flag once;
-  std::call_once(once, [] { av_log_set_level(AV_LOG_QUIET); });
+  kvn::ffmpeg::quietLog();
 }
 
 std::shared_ptr<StreamDetails> copyDetails(const AVCodecParameters* parameters, AVRational timeBase,

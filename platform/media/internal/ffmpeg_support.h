@@ -17,6 +17,7 @@ extern "C" {
 #include <memory>
 #include <string>
 
+#include "platform/ffmpeg/owners.h"
 #include "platform/media/errors.h"
 #include "platform/media/media_type.h"
 
@@ -25,38 +26,14 @@ namespace kvn::media {
 inline constexpr int64_t kUnitsPerSecond = 10'000'000;
 inline constexpr AVRational kUnitTimeBase{1, 10'000'000};
 
-struct FrameDeleter {
-  void operator()(AVFrame* f) const { av_frame_free(&f); }
-};
-struct PacketDeleter {
-  void operator()(AVPacket* p) const { av_packet_free(&p); }
-};
-struct CodecContextDeleter {
-  void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
-};
-struct InputDeleter {
-  void operator()(AVFormatContext* f) const { avformat_close_input(&f); }
-};
-struct SwsDeleter {
-  void operator()(SwsContext* s) const { sws_freeContext(s); }
-};
-struct SwrDeleter {
-  void operator()(SwrContext* s) const { swr_free(&s); }
-};
-struct FifoDeleter {
-  void operator()(AVAudioFifo* f) const { av_audio_fifo_free(f); }
-};
-struct ParametersDeleter {
-  void operator()(AVCodecParameters* p) const { avcodec_parameters_free(&p); }
-};
-using FramePtr = std::unique_ptr<AVFrame, FrameDeleter>;
-using PacketPtr = std::unique_ptr<AVPacket, PacketDeleter>;
-using CodecContextPtr = std::unique_ptr<AVCodecContext, CodecContextDeleter>;
-using InputPtr = std::unique_ptr<AVFormatContext, InputDeleter>;
-using SwsPtr = std::unique_ptr<SwsContext, SwsDeleter>;
-using SwrPtr = std::unique_ptr<SwrContext, SwrDeleter>;
-using FifoPtr = std::unique_ptr<AVAudioFifo, FifoDeleter>;
-using ParametersPtr = std::unique_ptr<AVCodecParameters, ParametersDeleter>;
+using kvn::ffmpeg::CodecContextPtr;
+using kvn::ffmpeg::FifoPtr;
+using kvn::ffmpeg::FramePtr;
+using kvn::ffmpeg::InputPtr;
+using kvn::ffmpeg::PacketPtr;
+using kvn::ffmpeg::ParametersPtr;
+using kvn::ffmpeg::SwrPtr;
+using kvn::ffmpeg::SwsPtr;
 
 inline FramePtr makeFrame() {
   return FramePtr(av_frame_alloc());
