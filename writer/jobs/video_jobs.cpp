@@ -74,6 +74,31 @@ void prepareVideoCompressor() {
   apply_video_settings();
 }
 
+// The fragments back to back on one track, each in list order at its place on the timeline:
+// entries with neither stream are skipped, an entry without this track's stream leaves its length
+// empty. *end (when given) is where the last one ends.
+HResult layFragmentsBackToBack(media::TimelineTrack& track,
+                               const std::vector<FragmentEntry>& entries, bool video, double* end) {
+  const JobState& job = jobState();
+  const std::vector<bool>& hasStream = video ? job.fragment_has_video : job.fragment_has_audio;
+  double t = 0;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    if (!job.fragment_has_video[i] && !job.fragment_has_audio[i])
+      continue;
+    const double len = entries[i].end - entries[i].begin;
+    if (hasStream[i]) {
+      const HResult hr = addSource(track, system::utf16ToUtf8(entries[i].path), t, t + len,
+                                   std::pair{entries[i].begin, entries[i].end}, video);
+      if (media::failed(hr))
+        return hr;
+    }
+    t += len;
+  }
+  if (end)
+    *end = t;
+  return media::kOk;
+}
+
 }  // namespace
 
 int probe_container(const std::string& path) {
@@ -263,38 +288,17 @@ void join_video() {
   add_logo_track(*video);
   if (media::failed(hr = addTrack(*video, &track)))
     return fail(hr);
-  // Entries with neither stream are skipped; every other entry takes its length on both tracks.
-  double t = 0;
-  for (size_t i = 0; i < entries.size(); ++i) {
-    if (!job.fragment_has_video[i] && !job.fragment_has_audio[i])
-      continue;
-    const double len = entries[i].end - entries[i].begin;
-    if (job.fragment_has_video[i] &&
-        media::failed(hr = addSource(*track, system::utf16ToUtf8(entries[i].path), t, t + len,
-                                     std::pair{entries[i].begin, entries[i].end}, true)))
-      return fail(hr);
-    t += len;
-  }
-  job.job_end = t;
+  // Every entry with a stream takes its length on both tracks, so video and audio stay in step.
+  if (media::failed(hr = layFragmentsBackToBack(*track, entries, true, &job.job_end)))
+    return fail(hr);
   prepareVideoCompressor();
   if (withAudio) {
     std::shared_ptr<media::TimelineGroup> audio;
     std::shared_ptr<media::TimelineTrack> audioTrack;
     if (media::failed(hr = addAudioGroup(&audio)) ||
-        media::failed(hr = addTrack(*audio, &audioTrack)))
+        media::failed(hr = addTrack(*audio, &audioTrack)) ||
+        media::failed(hr = layFragmentsBackToBack(*audioTrack, entries, false, nullptr)))
       return fail(hr);
-    t = 0;
-    for (size_t i = 0; i < entries.size(); ++i) {
-      if (!job.fragment_has_video[i] && !job.fragment_has_audio[i])
-        continue;
-      const double len = entries[i].end - entries[i].begin;
-      if (job.fragment_has_audio[i] &&
-          media::failed(hr =
-                            addSource(*audioTrack, system::utf16ToUtf8(entries[i].path), t, t + len,
-                                      std::pair{entries[i].begin, entries[i].end}, false)))
-        return fail(hr);
-      t += len;
-    }
   }
   if (media::failed(hr = renderTimeline(false, true)) ||
       media::failed(hr = buildAviBackEnd(withAudio, true, steps.output_path)))
