@@ -45,7 +45,17 @@ bool scanAndAsk(HResult scanned, SmjsAction action, int& mp3Choice) {
   return dialogs && dialogs->runSteps(action, steps, jobState().owner_window);
 }
 
-// Group, track and WAV back end are built; runs the graph and renames an MP3 output.
+// After the progress dialog of an MP3 output: `base`.mp3 replaced by `base`.wav.
+void renameToMp3(const std::string& base) {
+  std::error_code error;
+  const std::filesystem::path mp3 = base + ".mp3";
+  if (std::filesystem::exists(mp3, error))
+    std::filesystem::remove(mp3, error);
+  std::filesystem::rename(base + ".wav", mp3, error);  // failures are ignored
+}
+
+}  // namespace
+
 void runAudioGraph(bool toMp3) {
   StepState& steps = stepState();
   int channels = 2;
@@ -61,16 +71,6 @@ void runAudioGraph(bool toMp3) {
   runBuiltGraph(kProcessingTitle, steps.output_base, false, 0);
   if (toMp3)
     renameToMp3(renameBase);
-}
-
-}  // namespace
-
-void renameToMp3(const std::string& base) {
-  std::error_code error;
-  const std::filesystem::path mp3 = base + ".mp3";
-  if (std::filesystem::exists(mp3, error))
-    std::filesystem::remove(mp3, error);
-  std::filesystem::rename(base + ".wav", mp3, error);  // failures are ignored
 }
 
 void extract_audio() {

@@ -9,7 +9,8 @@ namespace kvn::writer {
 
 void extract_audio();
 void join_audio();
-// After the progress dialog of an MP3 output: `base`.mp3 replaced by `base`.wav.
-void renameToMp3(const std::string& base);
+// Once the audio group and its tracks are built: the WAV back end at the group's rate, the graph
+// run under the progress dialog, and an MP3 output renamed from ".wav" to ".mp3" afterwards.
+void runAudioGraph(bool toMp3);
 
 }  // namespace kvn::writer

@@ -386,17 +386,7 @@ void mix() {
       steps.output_base.resize(steps.output_base.size() - avi.size());
     steps.output_path = steps.output_base + ".wav";
   }
-  int channels = 2;
-  int rate = 44100;
-  pcmGroupChannelsAndRate(&channels, &rate);
-  if (media::failed(hr = build_audio_back_end(rate)))
-    return fail(hr);
-  const bool toMp3 = steps.mix_to_mp3 == 1;
-  const std::string renameBase = steps.output_base;
-  steps.output_base += toMp3 ? ".mp3" : ".wav";
-  runBuiltGraph(kProcessingTitle, steps.output_base, false, 0);
-  if (toMp3)
-    renameToMp3(renameBase);
+  runAudioGraph(steps.mix_to_mp3 == 1);
 }
 
 }  // namespace kvn::writer
