@@ -3,17 +3,12 @@
 // and the job run by the real writer program.
 #include <signal.h>
 #include <stdlib.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
-#include <sstream>
-#include <thread>
 
 #include "platform/com/activation.h"
 #include "platform/forms/automation.h"
 #include "platform/mediaplayer/fake_backend.h"
-#include "platform/system/process.h"
 #include "player/shell/form1.h"
 #include "player/shell/form4.h"
 #include "player/wizard/cwizard.h"
@@ -28,17 +23,10 @@
 namespace kvn::player {
 namespace {
 
-using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
 TEST(ControlWindowRoadTest, MarkInTheControlWindowThenVideoFragmentThroughTheWriter) {
-  const fs::path writer = kvn::test::programFolder() / "strandmill";
-  ASSERT_TRUE(fs::exists(writer));
-  system::Process reg;
-  ASSERT_EQ(system::startProcess(std::vector<std::string>{writer.string(), "/RegServer"},
-                                 system::StartOptions{}, reg),
-            0u);
-  ASSERT_EQ(reg.wait(60s), 0u);
+  ASSERT_TRUE(test::writerRegistered());
 
   kvn::test::TempDir folder("kvn-road");
   const fs::path clip = folder / "clip.avi";

@@ -5,14 +5,10 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <thread>
+#include <functional>
 
 #include "interfaces/cwizard.h"
-#include "platform/system/process.h"
 #include "player/wizard/editing_road.h"
 #include "player/wizard/tests/fake_control_window.h"
 #include "player/wizard/tests/wizard_fixture.h"
@@ -23,37 +19,7 @@
 namespace kvn::player {
 namespace {
 
-using namespace std::chrono_literals;
 namespace fs = std::filesystem;
-
-const fs::path kWriterProgram = kvn::test::programFolder() / "strandmill";
-
-// A process of ours (the writer the object layer started), found by its program file.
-std::vector<int> childrenRunning(const fs::path& program) {
-  std::vector<int> result;
-  for (const auto& entry : fs::directory_iterator("/proc")) {
-    const std::string name = entry.path().filename();
-    if (name.find_first_not_of("0123456789") != std::string::npos) {
-      continue;
-    }
-    std::error_code ec;
-    if (fs::read_symlink(entry.path() / "exe", ec) != program) {
-      continue;
-    }
-    std::ifstream stat(entry.path() / "stat");
-    std::string line;
-    std::getline(stat, line);
-    // pid (comm) state ppid ...
-    std::istringstream rest(line.substr(line.rfind(')') + 2));
-    char state = 0;
-    int ppid = 0;
-    rest >> state >> ppid;
-    if (ppid == getpid() && state != 'Z') {
-      result.push_back(std::stoi(name));
-    }
-  }
-  return result;
-}
 
 // The wizard object as the control window sees it, with a hook on one member.
 class HookedWizard : public com::Dispatch {
@@ -80,15 +46,9 @@ class HookedWizard : public com::Dispatch {
 class EndToEndTest : public test::WizardFixture {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(fs::exists(kWriterProgram)) << "the build puts strandmill in the program folder";
     WizardFixture::SetUp();
     // The writer registers itself in this test's registry store.
-    system::Process reg;
-    ASSERT_EQ(system::startProcess(std::vector<std::string>{kWriterProgram.string(), "/RegServer"},
-                                   system::StartOptions{}, reg),
-              0u);
-    ASSERT_EQ(reg.wait(60s), 0u);
-    ASSERT_EQ(reg.exitCode(), 0);
+    ASSERT_TRUE(test::writerRegistered());
     log = dir / "calls.log";
     setenv("STRANDMILL_CALL_LOG", log.c_str(), 1);
     // The writer's first step dialogs are cancelled, as a user would, so dxRip returns.
@@ -110,9 +70,7 @@ class EndToEndTest : public test::WizardFixture {
     unsetenv("STRANDMILL_CALL_LOG");
     unsetenv("KORVANE_UI_SCRIPT");
     road.reset();
-    for (int pid : childrenRunning(kWriterProgram)) {
-      kill(pid, SIGKILL);
-    }
+    test::killWritersRunning();
     WizardFixture::TearDown();
   }
 
@@ -177,7 +135,7 @@ TEST_F(EndToEndTest, AWriterKilledDuringTheJobBringsThePlayerBack) {
   // The logo settings are read from the wizard after the writer has started: kill it there.
   int killed = 0;
   makeRoad(std::make_shared<HookedWizard>(object, interfaces::cwizard::Get_InsertX, [&] {
-    for (int pid : childrenRunning(kWriterProgram)) {
+    for (int pid : test::writersRunning()) {
       kill(pid, SIGKILL);
       test::processGone(pid);
       ++killed;

@@ -3,15 +3,10 @@
 // user would (name, codecs, then "Done" once the file is written); the file is then decoded.
 #include <signal.h>
 #include <stdlib.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
-#include "platform/system/process.h"
 #include "player/wizard/editing_road.h"
 #include "player/wizard/tests/fake_control_window.h"
 #include "player/wizard/tests/wizard_fixture.h"
@@ -23,42 +18,16 @@
 namespace kvn::player {
 namespace {
 
-using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 using kvn::test::runCommand;
 using kvn::test::shellQuote;
 
-const fs::path kWriterProgram = kvn::test::programFolder() / "strandmill";
 constexpr int kWidth = 160;
 constexpr int kHeight = 120;
 // Radio buttons of the writer's first step.
 constexpr int kWithAudio = 217;  // video: "Extract video with audio"
 constexpr int kSlowMode = 213;   // video: re-encode, so the cut starts on the marked frame
 constexpr int kWavFormat = 217;  // audio: "WAV (Waveform Audio File)"
-
-// The writer processes this process started that still run.
-std::vector<int> writersRunning() {
-  std::vector<int> result;
-  for (const auto& entry : fs::directory_iterator("/proc")) {
-    const std::string name = entry.path().filename();
-    std::error_code ec;
-    if (name.find_first_not_of("0123456789") != std::string::npos ||
-        fs::read_symlink(entry.path() / "exe", ec) != kWriterProgram) {
-      continue;
-    }
-    std::ifstream stat(entry.path() / "stat");
-    std::string line;
-    std::getline(stat, line);
-    std::istringstream rest(line.substr(line.rfind(')') + 2));  // state ppid ...
-    char state = 0;
-    int ppid = 0;
-    rest >> state >> ppid;
-    if (ppid == getpid() && state != 'Z') {
-      result.push_back(std::stoi(name));
-    }
-  }
-  return result;
-}
 
 // One line of a UI script.
 std::string line(std::initializer_list<std::string> fields) {
@@ -128,14 +97,8 @@ int sourceFrameAt(const fs::path& video, int frame, const fs::path& raw) {
 class ScriptedJobTest : public test::WizardFixture {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(fs::exists(kWriterProgram)) << "the build puts strandmill in the program folder";
     WizardFixture::SetUp();
-    system::Process reg;
-    ASSERT_EQ(system::startProcess(std::vector<std::string>{kWriterProgram.string(), "/RegServer"},
-                                   system::StartOptions{}, reg),
-              0u);
-    ASSERT_EQ(reg.wait(60s), 0u);
-    ASSERT_EQ(reg.exitCode(), 0);
+    ASSERT_TRUE(test::writerRegistered());
     ASSERT_TRUE(kvn::test::makeClip(dir / "clip.avi",
                                     {.seconds = 3.0, .width = kWidth, .height = kHeight}));
     fs::create_directories(out);
@@ -147,9 +110,7 @@ class ScriptedJobTest : public test::WizardFixture {
   void TearDown() override {
     unsetenv("KORVANE_UI_SCRIPT");
     road.reset();
-    for (int pid : writersRunning()) {
-      kill(pid, SIGKILL);
-    }
+    test::killWritersRunning();
     WizardFixture::TearDown();
   }
 
