@@ -8,6 +8,8 @@
 #include <cmath>
 #include <filesystem>
 
+#include "platform/forms/keys.h"
+#include "platform/forms/mouse_buttons.h"
 #include "platform/mediaplayer/dispids.h"
 #include "platform/mediaplayer/full_screen_view.h"
 #include "platform/mediaplayer/libmpv_backend.h"
@@ -18,34 +20,6 @@ namespace kvn::mediaplayer {
 namespace {
 
 enum MouseKind { kDown = 0, kMove = 1, kUp = 2 };
-
-int buttonCode(Qt::MouseButtons buttons) {
-  int code = 0;
-  if (buttons & Qt::LeftButton) {
-    code |= 1;
-  }
-  if (buttons & Qt::RightButton) {
-    code |= 2;
-  }
-  if (buttons & Qt::MiddleButton) {
-    code |= 4;
-  }
-  return code;
-}
-
-int shiftCode(Qt::KeyboardModifiers modifiers) {
-  int code = 0;
-  if (modifiers & Qt::ShiftModifier) {
-    code |= 1;
-  }
-  if (modifiers & Qt::ControlModifier) {
-    code |= 2;
-  }
-  if (modifiers & Qt::AltModifier) {
-    code |= 4;
-  }
-  return code;
-}
 
 // Local paths go to the engine as absolute paths, so that a name such as "-" is never read as
 // anything but a file; addresses with a scheme pass unchanged.
@@ -461,16 +435,16 @@ void MediaPlayer::raiseMouse(int kind, QMouseEvent* event) {
                          : event->position();
   const float x = static_cast<float>(at.x() * kTwipsPerPixel);
   const float y = static_cast<float>(at.y() * kTwipsPerPixel);
-  const int shift = shiftCode(event->modifiers());
+  const int shift = forms::shiftMask(event->modifiers());
   switch (kind) {
     case kDown:
-      emit MouseDown(buttonCode(event->button()), shift, x, y);
+      emit MouseDown(forms::buttonMask(event->button()), shift, x, y);
       break;
     case kMove:
-      emit MouseMove(buttonCode(event->buttons()), shift, x, y);
+      emit MouseMove(forms::buttonMask(event->buttons()), shift, x, y);
       break;
     default:
-      emit MouseUp(buttonCode(event->button()), shift, x, y);
+      emit MouseUp(forms::buttonMask(event->button()), shift, x, y);
       break;
   }
 }

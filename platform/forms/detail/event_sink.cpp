@@ -6,37 +6,11 @@
 #include "platform/forms/detail/mouse_capture.h"
 #include "platform/forms/form.h"
 #include "platform/forms/keys.h"
+#include "platform/forms/mouse_buttons.h"
 #include "platform/forms/units.h"
 
 namespace kvn::forms::detail {
 namespace {
-
-int buttonCode(Qt::MouseButton button) {
-  switch (button) {
-    case Qt::LeftButton:
-      return vbLeftButton;
-    case Qt::RightButton:
-      return vbRightButton;
-    case Qt::MiddleButton:
-      return vbMiddleButton;
-    default:
-      return 0;
-  }
-}
-
-int buttonMask(Qt::MouseButtons buttons) {
-  int mask = 0;
-  if (buttons & Qt::LeftButton) {
-    mask |= vbLeftButton;
-  }
-  if (buttons & Qt::RightButton) {
-    mask |= vbRightButton;
-  }
-  if (buttons & Qt::MiddleButton) {
-    mask |= vbMiddleButton;
-  }
-  return mask;
-}
 
 QPointF& lastPointer() {
   static QPointF position;  // the process has one pointer
@@ -84,7 +58,7 @@ void EventSink::mousePressed(QWidget& widget, const QMouseEvent& event) {
   pressedForClick_ = event.button() == Qt::LeftButton;
   afterDoubleClick_ = false;
   fireMouse(MouseKind::down,
-            mouseArgs(buttonCode(event.button()), event.modifiers(), event.position()));
+            mouseArgs(buttonMask(event.button()), event.modifiers(), event.position()));
 }
 
 void EventSink::mouseMoved(QWidget& /*widget*/, const QMouseEvent& event) {
@@ -104,7 +78,7 @@ void EventSink::mouseReleased(QWidget& widget, const QMouseEvent& event) {
     pressedForClick_ = false;
   }
   fireMouse(MouseKind::up,
-            mouseArgs(buttonCode(event.button()), event.modifiers(), event.position()));
+            mouseArgs(buttonMask(event.button()), event.modifiers(), event.position()));
   if (click && clicksOnRelease()) {
     fireClick();
   }
