@@ -95,12 +95,7 @@ TEST(AudioJobs, ExtractToMp3ReplacesAnEarlierMp3OfTheName) {
   const auto output = dir / "out.mp3";
   ASSERT_EQ(dialogs.progressShown.size(), 1u);
   EXPECT_EQ(dialogs.progressShown[0].destination, (dir / "out").string() + ".mp3");
-  EXPECT_EQ(valueOf(probe(output, "a:0", "stream=codec_name"), "codec_name"), "mp3");
-  const double seconds = static_cast<double>(decodeSamples(output).size()) / 2 / 44100;
-  // A WAV file cannot signal the encoder's priming, so a decoder gives it back with the padding
-  // of the last frame: never short, at most two frames long.
-  EXPECT_GE(seconds, 2.0);
-  EXPECT_LE(seconds, 2.0 + 2 * 1152.0 / 44100);
+  test::expectMp3Lasting(output, 2.0);
 }
 
 TEST(AudioJobs, JoinLaysTheFragmentsWithAudioBackToBackInListOrder) {

@@ -1,7 +1,10 @@
 #include "writer/jobs/tests/job_test_support.h"
 
+#include <gtest/gtest.h>
+
 #include "platform/media/controls.h"
 #include "platform/media/device_enumerator.h"
+#include "platform/media/tests/media_test_support.h"
 #include "platform/win32ui/automation.h"
 #include "platform/win32ui/message_numbers.h"
 #include "writer/jobs/smjs_job_runner.h"
@@ -102,6 +105,17 @@ std::vector<std::string> messageBoxes() {
   for (const auto& box : win32ui::automation::MessageBoxesShown())
     rows.push_back(box.caption + "|" + box.text);
   return rows;
+}
+
+void expectMp3Lasting(const std::filesystem::path& output, double seconds) {
+  using media::test::probe;
+  using media::test::valueOf;
+  EXPECT_EQ(valueOf(probe(output, "a:0", "stream=codec_name"), "codec_name"), "mp3");
+  const double decoded = static_cast<double>(media::test::decodeSamples(output).size()) / 2 / 44100;
+  // A WAV file cannot signal the encoder's priming, so a decoder gives it back with the padding
+  // of the last frame: never short, at most two frames long.
+  EXPECT_GE(decoded, seconds);
+  EXPECT_LE(decoded, seconds + 2 * 1152.0 / 44100);
 }
 
 }  // namespace kvn::writer::test

@@ -2,6 +2,7 @@
 // Helpers of the job tests: dialogs answered by the test (the step sequence fills the step state
 // as the user's choices would; the progress dialog runs the graph to its end), the rows of the
 // compressors by name, and the object's properties for a job.
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -46,5 +47,8 @@ void runDxRip(const SmjsJob& job);
 
 // Message boxes shown so far as "caption|text" rows.
 std::vector<std::string> messageBoxes();
+
+// Expects `output` to be an MP3 file of 44.1 kHz stereo that decodes to `seconds` of sound.
+void expectMp3Lasting(const std::filesystem::path& output, double seconds);
 
 }  // namespace kvn::writer::test

@@ -241,10 +241,7 @@ TEST(VideoJobs, MixWithoutVideoWritesAnMp3File) {
   EXPECT_TRUE(messageBoxes().empty());
   EXPECT_FALSE(std::filesystem::exists(dir / "out.wav"));
   const auto output = dir / "out.mp3";
-  EXPECT_EQ(valueOf(probe(output, "a:0", "stream=codec_name"), "codec_name"), "mp3");
-  const double seconds = static_cast<double>(decodeSamples(output).size()) / 2 / 44100;
-  EXPECT_GE(seconds, 3.0);
-  EXPECT_LE(seconds, 3.0 + 2 * 1152.0 / 44100);
+  test::expectMp3Lasting(output, 3.0);
 }
 
 TEST(VideoJobs, LogoLiesOverTheVideoAtItsPosition) {
