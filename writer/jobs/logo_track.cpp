@@ -34,11 +34,9 @@ namespace {
 // w and h of the logo's first video stream; kNoStream when it has none.
 HResult logoSize(const std::string& path, int* w, int* h) {
   StreamFound video;
-  const HResult hr = findFirstStream(path, media::ids::kMediaTypeVideo, &video);
+  const HResult hr = findFirstVideoStream(path, &video);
   if (media::failed(hr))
     return hr;
-  if (!video.found)
-    return media::kNoStream;
   const auto info = video.type.videoInfo();
   if (!info)
     return media::kInvalidMediaType;

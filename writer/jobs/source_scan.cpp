@@ -99,6 +99,13 @@ HResult findFirstStream(const std::string& path, const media::Guid& majorType,
   return media::kOk;
 }
 
+HResult findFirstVideoStream(const std::string& path, StreamFound* video) {
+  const HResult hr = findFirstStream(path, media::ids::kMediaTypeVideo, video);
+  if (media::failed(hr))
+    return hr;
+  return video->found ? media::kOk : media::kNoStream;
+}
+
 HResult scanAudioSource(const std::string& path) {
   JobState& job = jobState();
   AudioFound audio;

@@ -24,6 +24,8 @@ struct StreamFound {
 // there is none. A failing detector call answers its code.
 media::HResult findFirstStream(const std::string& path, const media::Guid& majorType,
                                StreamFound* stream);
+// The first video stream of the file; kNoStream when it has none.
+media::HResult findFirstVideoStream(const std::string& path, StreamFound* video);
 
 // smjs_audio: the source's streams up to its first audio stream.
 media::HResult scanAudioSource(const std::string& path);

@@ -50,11 +50,9 @@ bool runVideoSteps(SmjsAction action) {
 // The source's own video type, as the media detector reports it.
 HResult firstVideoType(const std::string& path, media::MediaType* type, double* length) {
   StreamFound video;
-  const HResult hr = findFirstStream(path, media::ids::kMediaTypeVideo, &video);
+  const HResult hr = findFirstVideoStream(path, &video);
   if (media::failed(hr))
     return hr;
-  if (!video.found)
-    return media::kNoStream;
   *type = video.type;
   if (length)
     *length = video.length;
