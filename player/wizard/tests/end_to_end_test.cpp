@@ -9,11 +9,8 @@
 #include <functional>
 
 #include "interfaces/cwizard.h"
-#include "player/wizard/editing_road.h"
-#include "player/wizard/tests/fake_control_window.h"
-#include "player/wizard/tests/wizard_fixture.h"
+#include "player/wizard/tests/writer_job_fixture.h"
 #include "player/wizard/tests/writer_log.h"
-#include "tests/support/fixture_clips.h"
 #include "tests/support/test_environment.h"
 
 namespace kvn::player {
@@ -43,35 +40,21 @@ class HookedWizard : public com::Dispatch {
   std::function<void()> hook_;
 };
 
-class EndToEndTest : public test::WizardFixture {
+class EndToEndTest : public test::WriterJobFixture {
  protected:
   void SetUp() override {
-    WizardFixture::SetUp();
-    // The writer registers itself in this test's registry store.
-    ASSERT_TRUE(test::writerRegistered());
+    WriterJobFixture::SetUp();
     log = dir / "calls.log";
     setenv("STRANDMILL_CALL_LOG", log.c_str(), 1);
     // The writer's first step dialogs are cancelled, as a user would, so dxRip returns.
-    const fs::path answers = dir / "answers.txt";
-    kvn::test::writeFile(
-        answers,
+    useScript(
         "dialog\tKorvane Wizard - Extract Video Fragment (Step 1 of 2)\tclick\t2\n"
         "dialog\tKorvane Wizard - Join Video Fragments (Step 1 of 3)\tclick\t2\n"
         "dialog\tKorvane Wizard - Extract Audio Fragment (Step 1 of 2)\tclick\t2\n");
-    setenv("KORVANE_UI_SCRIPT", answers.c_str(), 1);
-    ASSERT_TRUE(
-        kvn::test::makeClip(dir / "clip.avi", {.seconds = 3.0, .width = 160, .height = 120}));
-    window.folder = dir.path();
-    window.duration = 3;
-    window.path = (dir / "clip.avi").string();
-    window.title = window.shortFile = "clip";
   }
   void TearDown() override {
     unsetenv("STRANDMILL_CALL_LOG");
-    unsetenv("KORVANE_UI_SCRIPT");
-    road.reset();
-    test::killWritersRunning();
-    WizardFixture::TearDown();
+    WriterJobFixture::TearDown();
   }
 
   void makeRoad(com::DispatchPtr wizardObject) {
@@ -91,8 +74,6 @@ class EndToEndTest : public test::WizardFixture {
   }
 
   fs::path log;
-  test::FakeControlWindow window;
-  std::unique_ptr<EditingRoad> road;
 };
 
 TEST_F(EndToEndTest, VideoFragmentRunsOneWriterProcessAndEndsIt) {

@@ -1,15 +1,10 @@
 // Whole editing jobs with the real writer: the wizard in this process marks a fragment and
 // starts the job, the strandmill program shows its own dialogs, which a UI script answers as a
 // user would (name, codecs, then "Done" once the file is written); the file is then decoded.
-#include <signal.h>
-#include <stdlib.h>
-
 #include <filesystem>
 #include <string>
 
-#include "player/wizard/editing_road.h"
-#include "player/wizard/tests/fake_control_window.h"
-#include "player/wizard/tests/wizard_fixture.h"
+#include "player/wizard/tests/writer_job_fixture.h"
 #include "player/wizard/tests/writer_log.h"
 #include "tests/support/fixture_clips.h"
 #include "tests/support/temp_dir.h"
@@ -22,8 +17,8 @@ namespace fs = std::filesystem;
 using kvn::test::runCommand;
 using kvn::test::shellQuote;
 
-constexpr int kWidth = 160;
-constexpr int kHeight = 120;
+constexpr int kWidth = test::kClipWidth;
+constexpr int kHeight = test::kClipHeight;
 // Radio buttons of the writer's first step.
 constexpr int kWithAudio = 217;  // video: "Extract video with audio"
 constexpr int kSlowMode = 213;   // video: re-encode, so the cut starts on the marked frame
@@ -94,30 +89,11 @@ int sourceFrameAt(const fs::path& video, int frame, const fs::path& raw) {
                                   kHeight, kWidth * 4);
 }
 
-class ScriptedJobTest : public test::WizardFixture {
+class ScriptedJobTest : public test::WriterJobFixture {
  protected:
   void SetUp() override {
-    WizardFixture::SetUp();
-    ASSERT_TRUE(test::writerRegistered());
-    ASSERT_TRUE(kvn::test::makeClip(dir / "clip.avi",
-                                    {.seconds = 3.0, .width = kWidth, .height = kHeight}));
+    WriterJobFixture::SetUp();
     fs::create_directories(out);
-    window.folder = dir.path();
-    window.duration = 3;
-    window.path = (dir / "clip.avi").string();
-    window.title = window.shortFile = "clip";
-  }
-  void TearDown() override {
-    unsetenv("KORVANE_UI_SCRIPT");
-    road.reset();
-    test::killWritersRunning();
-    WizardFixture::TearDown();
-  }
-
-  void useScript(const std::string& text) {
-    const fs::path file = dir / "answers.txt";
-    kvn::test::writeFile(file, text);
-    setenv("KORVANE_UI_SCRIPT", file.c_str(), 1);
   }
 
   // Marks [begin, end) and presses the job's button; answers once the writer has returned.
@@ -143,8 +119,6 @@ class ScriptedJobTest : public test::WizardFixture {
   }
 
   fs::path out = dir / "out";
-  test::FakeControlWindow window;
-  std::unique_ptr<EditingRoad> road;
 };
 
 TEST_F(ScriptedJobTest, VideoFragmentWritesTheMarkedSecondAsAnAviOtherPlayersRead) {
