@@ -13,10 +13,6 @@ namespace kvn::writer {
 
 using namespace win32ui;
 
-namespace {
-constexpr int kMostCompressorRows = 999;
-}
-
 AudioCodecPicker::AudioCodecPicker(StepState& state, HWND errorOwner)
     : CodecPickerDialog(state, ids::kAudioPicker), errorOwner_(errorOwner) {}
 

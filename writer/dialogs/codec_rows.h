@@ -1,12 +1,15 @@
 #pragma once
-// The rows the codec pickers show and choose: the text of an audio format row, the nearest
-// format to the source, and the preselection of a codec row by the preferred names.
+// The rows the codec pickers show and choose: how many at most, the text of an audio format row,
+// the nearest format to the source, and the preselection of a codec row by the preferred names.
 #include <string>
 #include <vector>
 
 #include "platform/media/media_type.h"
 
 namespace kvn::writer {
+
+// The most compressor rows a codec picker lists.
+inline constexpr int kMostCompressorRows = 999;
 
 // "Mono - " or "Stereo - ", the rate in whole kHz, " kHz - ", the bit rate in whole kbit/s and
 // " kbps": 44100 Hz stereo at 176400 bytes a second reads "Stereo - 44 kHz - 1411 kbps".

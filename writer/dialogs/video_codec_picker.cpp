@@ -17,7 +17,6 @@ using namespace win32ui;
 
 namespace {
 
-constexpr int kMostCompressorRows = 999;
 constexpr int kWidthLimit = 2048;
 constexpr int kHeightLimit = 1536;
 constexpr int kSizeTextLimit = 9;
