@@ -45,16 +45,22 @@ void storedSize(const StreamFound& video, int* width, int* height) {
   *height = info ? info->bitmap.height : 0;
 }
 
+// The source's channels and rate for the audio group, when the stream tells them.
+void takeSourceFormat(const AudioFound& audio) {
+  if (audio.channels > 0 && audio.rate > 0) {
+    jobState().source_channels = audio.channels;
+    jobState().source_rate = audio.rate;
+  }
+}
+
 // Takes an entry's audio into the job: its flag and the largest rate and bit rate so far.
 void takeFragmentAudio(size_t index, const AudioFound& audio) {
   JobState& job = jobState();
   StepState& steps = stepState();
   if (!audio.found)
     return;
-  if (!job.has_audio && audio.channels > 0 && audio.rate > 0) {
-    job.source_channels = audio.channels;
-    job.source_rate = audio.rate;
-  }
+  if (!job.has_audio)
+    takeSourceFormat(audio);
   job.fragment_has_audio[index] = true;
   job.has_audio = true;
   steps.source_khz = std::max(steps.source_khz, audio.khz);
@@ -116,10 +122,7 @@ HResult scanAudioSource(const std::string& path) {
   if (audio.found) {
     stepState().source_khz = audio.khz;
     stepState().source_kbps = audio.kbps;
-    if (audio.channels > 0 && audio.rate > 0) {
-      job.source_channels = audio.channels;
-      job.source_rate = audio.rate;
-    }
+    takeSourceFormat(audio);
   }
   return media::kOk;
 }
