@@ -22,13 +22,7 @@ class FragmentMarkingTest : public test::WizardFixture {
   std::unique_ptr<EditingRoad> road;
 };
 
-std::vector<std::string> rows(forms::ListBox& list) {
-  std::vector<std::string> result;
-  for (int i = 0; i < list.ListCount(); ++i) {
-    result.push_back(list.List(i));
-  }
-  return result;
-}
+using test::rows;
 
 TEST_F(FragmentMarkingTest, MarksFromThePlayPosition) {
   struct Case {

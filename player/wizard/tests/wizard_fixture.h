@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,15 @@
 #include "tests/support/test_environment.h"
 
 namespace kvn::player::test {
+
+// The texts of a list box's rows, top to bottom.
+inline std::vector<std::string> rows(forms::ListBox& list) {
+  std::vector<std::string> result;
+  for (int i = 0; i < list.ListCount(); ++i) {
+    result.push_back(list.List(i));
+  }
+  return result;
+}
 
 class WizardFixture : public ::testing::Test {
  protected:

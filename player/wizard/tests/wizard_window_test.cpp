@@ -17,13 +17,7 @@ namespace {
 using test::WizardFixture;
 using WizardWindowTest = WizardFixture;
 
-std::vector<std::string> rows(forms::ListBox& list) {
-  std::vector<std::string> result;
-  for (int i = 0; i < list.ListCount(); ++i) {
-    result.push_back(list.List(i));
-  }
-  return result;
-}
+using test::rows;
 
 TEST_F(WizardWindowTest, RowsArriveRangeFirstThenTitle) {
   addRow("clip", "00:01:00 - 00:01:30");
