@@ -70,8 +70,8 @@ class Form1 : public forms::Form {
   void focusControlWindowIfVisible();
 
   Form4* form4_ = nullptr;
-  std::unique_ptr<Form5> popup_menu_;  // the pop-up menu shown last
-  std::unique_ptr<Form6> play_rate_;   // the play rate dialog the menu opened last
+  std::unique_ptr<Form5> popup_menu_;           // the pop-up menu shown last
+  std::unique_ptr<Form6> play_rate_;            // the play rate dialog the menu opened last
   mediaplayer::MediaPlayer* player_ = nullptr;  // owned by its hosting control
   std::unique_ptr<forms::HostedWidget> host_;
   bool adjustingSize_ = false;
