@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <array>
+#include <cmath>
 #include <sstream>
 #include <system_error>
 
@@ -12,9 +13,24 @@ namespace {
 
 constexpr int kFrameNumberBits = 12;
 
+// The frame rate as ffmpeg reads it: a whole number, or n*1000/1001 written as that fraction.
+std::string rateText(double fps) {
+  const double whole = std::round(fps);
+  if (std::abs(fps - whole) < 1e-9) {
+    return std::to_string(static_cast<long>(whole));
+  }
+  const double television = std::round(fps * 1.001);
+  if (std::abs(television * 1000 / 1001 - fps) < 0.01) {
+    return std::to_string(static_cast<long>(television) * 1000) + "/1001";
+  }
+  std::ostringstream s;
+  s << fps;
+  return s.str();
+}
+
 std::string videoSource(const ClipSpec& spec) {
   std::ostringstream s;
-  s << "nullsrc=size=" << spec.width << "x" << spec.height << ":rate=" << spec.fps
+  s << "nullsrc=size=" << spec.width << "x" << spec.height << ":rate=" << rateText(spec.fps)
     << ":duration=" << spec.seconds << ",format=yuv420p,geq=";
   if (spec.numberedFrames) {
     // Top quarter: bit i of the frame number as a dark or bright block i; below: a gradient.

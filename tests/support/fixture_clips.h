@@ -10,7 +10,9 @@ struct ClipSpec {
   double seconds = 3.0;
   int width = 320;
   int height = 240;
-  int fps = 25;
+  // Frames per second; a rate near a whole number's 1000/1001 (23.976, 29.97) is made as that
+  // exact fraction, as video from television is.
+  double fps = 25;
   bool video = true;
   bool audio = true;
   int sampleRate = 44100;

@@ -100,8 +100,11 @@ std::vector<MediaType> ColourSpaceFilter::offeredTypes(const Pin& pin) const {
     return {};
   const auto [w, h] = frameSizeOf(in);
   const int64_t frameTime = in.videoInfo() ? in.videoInfo()->avgTimePerFrame : 0;
-  return {uncompressedVideoType(ids::kSubtypeRgb24, w, h, frameTime),
-          uncompressedVideoType(ids::kSubtypeRgb32, w, h, frameTime)};
+  std::vector<MediaType> offered{uncompressedVideoType(ids::kSubtypeRgb24, w, h, frameTime),
+                                 uncompressedVideoType(ids::kSubtypeRgb32, w, h, frameTime)};
+  for (MediaType& t : offered)
+    t.details = frameRateDetails(frameRateOf(in));  // the exact rate passes through
+  return offered;
 }
 
 HResult ColourSpaceFilter::start() {

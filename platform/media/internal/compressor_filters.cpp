@@ -107,15 +107,6 @@ class AudioCompressorPin : public Pin, public StreamConfigControl {
   AudioCompressorFilter& owner_;
 };
 
-AVRational rateOfFrameTime(int64_t frameTime) {
-  if (frameTime <= 0)
-    return {25, 1};
-  const AVRational exact{static_cast<int>(kUnitsPerSecond), static_cast<int>(frameTime)};
-  AVRational r;
-  av_reduce(&r.num, &r.den, exact.num, exact.den, 1 << 30);
-  return r;
-}
-
 // The stream an opened encoder writes, as the muxer downstream needs to know it.
 std::shared_ptr<StreamDetails> detailsOfEncoder(const AVCodecContext* context) {
   auto details = std::make_shared<StreamDetails>();
@@ -175,7 +166,7 @@ HResult VideoCompressorFilter::start() {
   if (failed(pinAt(0).connectionMediaType(&in)))
     return kOk;  // not in use
   const auto [w, h] = frameSizeOf(in);
-  rate_ = rateOfFrameTime(in.videoInfo()->avgTimePerFrame);
+  rate_ = frameRateOf(in);
   HResult hr = encoder_.open(entry_, w, h, rate_, quality, keyFrameRate);
   if (failed(hr))
     return hr;

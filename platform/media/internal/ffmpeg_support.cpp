@@ -1,5 +1,6 @@
 #include "platform/media/internal/ffmpeg_support.h"
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "platform/media/media_guids.h"
@@ -82,6 +83,35 @@ MediaType uncompressedVideoType(const Guid& subtype, int width, int height, int6
   t.sampleSize = info.bitmap.sizeImage;
   t.setVideoInfo(info);
   return t;
+}
+
+AVRational frameRateOf(const MediaType& type) {
+  if (type.details && type.details->frameRate.num > 0 && type.details->frameRate.den > 0)
+    return type.details->frameRate;
+  const auto info = type.videoInfo();
+  const int64_t frameTime = info ? info->avgTimePerFrame : 0;
+  if (frameTime <= 0)
+    return {25, 1};
+  // The whole number n whose frame time, cut or rounded to 100 ns, is this one.
+  const int64_t whole = (kUnitsPerSecond + frameTime / 2) / frameTime;
+  for (const int64_t n : {whole, whole + 1, whole - 1}) {
+    if (n > 0 && (kUnitsPerSecond / n == frameTime || (kUnitsPerSecond + n / 2) / n == frameTime))
+      return {static_cast<int>(n), 1};
+  }
+  // n * 1000 / 1001 (television rates): the frame time is 1001 * 10^7 / (n * 1000).
+  const int64_t television = (kUnitsPerSecond * 1001 / 1000 + frameTime / 2) / frameTime;
+  if (television > 0 && std::llabs(kUnitsPerSecond * 1001 / (television * 1000) - frameTime) <= 1)
+    return {static_cast<int>(television * 1000), 1001};
+  AVRational rate;
+  av_reduce(&rate.num, &rate.den, kUnitsPerSecond, frameTime, 65535);
+  return rate;
+}
+
+std::shared_ptr<StreamDetails> frameRateDetails(AVRational frameRate) {
+  auto d = std::make_shared<StreamDetails>();
+  d->frameRate = frameRate;
+  d->timeBase = av_inv_q(frameRate);
+  return d;
 }
 
 std::pair<int, int> frameSizeOf(const MediaType& type) {

@@ -83,6 +83,13 @@ class InputFile {
 AVPixelFormat pixelFormatOf(const MediaType& type);
 // Uncompressed video media type of the given subtype and size, bottom-up bitmap header.
 MediaType uncompressedVideoType(const Guid& subtype, int width, int height, int64_t frameTime);
+// The frame rate of a video media type: the one its stream details carry, else the rate its
+// average frame time stands for. A frame time is cut to whole 100 ns, so 30 fps comes as 333333
+// and 29.97 fps as 333667: those are taken back as 30/1 and 30000/1001, never as 10000000/333333.
+AVRational frameRateOf(const MediaType& type);
+// Stream details that tell only a video stream's frame rate (uncompressed pictures).
+std::shared_ptr<StreamDetails> frameRateDetails(AVRational frameRate);
+
 // Frame size of a video media type (absolute height), {0,0} when unknown.
 std::pair<int, int> frameSizeOf(const MediaType& type);
 

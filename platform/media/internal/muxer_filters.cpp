@@ -29,11 +29,7 @@ HResult MuxerCore::open(const char* format, const std::string& path,
     AVCodecParameters* par = s.stream->codecpar;
     if (type.isVideo() && !type.temporalCompression) {
       const auto [w, h] = frameSizeOf(type);
-      const int64_t frameTime = type.videoInfo()->avgTimePerFrame;
-      s.inputRate = frameTime > 0
-                        ? AVRational{static_cast<int>(kUnitsPerSecond), static_cast<int>(frameTime)}
-                        : AVRational{25, 1};
-      av_reduce(&s.inputRate.num, &s.inputRate.den, s.inputRate.num, s.inputRate.den, 1 << 30);
+      s.inputRate = frameRateOf(type);
       s.bytesPerSample = type.subtype == ids::kSubtypeRgb24 ? 3 : 4;
       par->codec_type = AVMEDIA_TYPE_VIDEO;
       par->codec_id = AV_CODEC_ID_RAWVIDEO;

@@ -334,6 +334,8 @@ TimelineFrontEnd::TimelineFrontEnd(std::vector<std::shared_ptr<TimelineGroup>> g
           out->type.subtype == ids::kSubtypeRgb32 || out->type.subtype == ids::kSubtypeArgb32;
       out->type = uncompressedVideoType(rgb32 ? out->type.subtype : ids::kSubtypeRgb32, out->width,
                                         out->height, kUnitsPerSecond / fps);
+      // The frame time above is cut to 100 ns; the exact rate goes along with the pictures.
+      out->type.details = frameRateDetails(out->rate);
     } else {
       const auto wave = out->type.waveFormat();
       out->sampleRate = wave ? static_cast<int>(wave->samplesPerSec) : 44100;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "platform/media/controls.h"
@@ -237,6 +239,74 @@ std::vector<std::string> packetHashes(const std::filesystem::path& file) {
       rows.push_back(fields[4] + "," + fields[5]);
   }
   return rows;
+}
+
+std::string decodeErrors(const std::filesystem::path& file) {
+  if (!std::filesystem::exists(file))
+    return "no file";
+  std::string out;
+  const int status = runCommand(
+      "ffmpeg -nostdin -v error -xerror -i " + shellQuote(file.string()) + " -f null - 2>&1", &out);
+  return status == 0 || !out.empty() ? out : "exit status " + std::to_string(status);
+}
+
+namespace {
+
+uint32_t le32(const std::vector<uint8_t>& b, size_t at) {
+  return at + 4 <= b.size()
+             ? static_cast<uint32_t>(b[at]) | static_cast<uint32_t>(b[at + 1]) << 8 |
+                   static_cast<uint32_t>(b[at + 2]) << 16 | static_cast<uint32_t>(b[at + 3]) << 24
+             : 0;
+}
+
+// Walks the chunks of [from, to): stream lists open up, "strh" and "strf" fill the headers.
+void walkChunks(const std::vector<uint8_t>& b, size_t from, size_t to,
+                std::vector<AviStreamHeader>& headers) {
+  size_t at = from;
+  while (at + 8 <= to) {
+    const std::string id(b.begin() + static_cast<ptrdiff_t>(at),
+                         b.begin() + static_cast<ptrdiff_t>(at + 4));
+    const size_t size = le32(b, at + 4);
+    const size_t body = at + 8;
+    if (body + size > to)
+      return;
+    if (id == "LIST" && size >= 4) {
+      const std::string kind(b.begin() + static_cast<ptrdiff_t>(body),
+                             b.begin() + static_cast<ptrdiff_t>(body + 4));
+      if (kind == "hdrl" || kind == "strl")
+        walkChunks(b, body + 4, body + size, headers);
+    } else if (id == "strh" && size >= 48) {
+      AviStreamHeader h;
+      h.type.assign(b.begin() + static_cast<ptrdiff_t>(body),
+                    b.begin() + static_cast<ptrdiff_t>(body + 4));
+      h.scale = le32(b, body + 20);
+      h.rate = le32(b, body + 24);
+      h.length = le32(b, body + 32);
+      h.sampleSize = le32(b, body + 44);
+      headers.push_back(h);
+    } else if (id == "strf" && !headers.empty()) {
+      headers.back().format.assign(b.begin() + static_cast<ptrdiff_t>(body),
+                                   b.begin() + static_cast<ptrdiff_t>(body + size));
+    }
+    at = body + size + (size & 1);
+  }
+}
+
+}  // namespace
+
+std::vector<AviStreamHeader> aviStreamHeaders(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::vector<uint8_t> bytes;
+  // The headers lie before the first frames: 1 MiB is ample.
+  bytes.resize(1 << 20);
+  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  bytes.resize(static_cast<size_t>(in.gcount()));
+  std::vector<AviStreamHeader> headers;
+  if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 ||
+      std::memcmp(bytes.data() + 8, "AVI ", 4) != 0)
+    return headers;
+  walkChunks(bytes, 12, bytes.size(), headers);
+  return headers;
 }
 
 }  // namespace kvn::media::test

@@ -60,4 +60,20 @@ std::vector<int16_t> decodeSamples(const std::filesystem::path& file);
 // Stream-copied packets of the first video stream as ffmpeg hashes them: "size,hash" rows.
 std::vector<std::string> packetHashes(const std::filesystem::path& file);
 
+// Decodes every stream of the file to nothing; what the decoder complained of (empty when the
+// file decoded cleanly, "no file" when there is none).
+std::string decodeErrors(const std::filesystem::path& file);
+
+// A stream header of an AVI file as stored ("strh" and the format "strf" after it).
+struct AviStreamHeader {
+  std::string type;  // "vids" or "auds"
+  uint32_t scale = 0;
+  uint32_t rate = 0;
+  uint32_t length = 0;
+  uint32_t sampleSize = 0;
+  std::vector<uint8_t> format;
+};
+// The stream headers of an AVI file in stream order; empty when it is no AVI file.
+std::vector<AviStreamHeader> aviStreamHeaders(const std::filesystem::path& file);
+
 }  // namespace kvn::media::test

@@ -9,6 +9,7 @@
 #include "platform/win32ui/automation.h"
 #include "platform/win32ui/win32ui.h"
 #include "tests/support/temp_dir.h"
+#include "writer/dialogs/dialog_ids.h"
 
 namespace kvn::writer::test {
 
@@ -36,6 +37,26 @@ DialogVisits::~DialogVisits() {
 
 void DialogVisits::then(const std::string& title, std::function<void(HWND)> act) {
   visits_.push_back(Visit{title, std::move(act)});
+}
+
+void DoneWhenFinished::start(HWND dialog) {
+  clock_.start();
+  QObject::connect(&timer_, &QTimer::timeout, [this, dialog] {
+    if (!IsWindow(dialog)) {
+      timer_.stop();
+    } else if (itemText(dialog, IDOK) == "Done") {
+      saved_ = itemText(dialog, ids::kSavedLabel);
+      percent_ = itemText(dialog, ids::kPercentLabel);
+      finished_ = percent_ == "100% complete";
+      timer_.stop();
+      automation::Click(dialog, IDOK);
+    } else if (clock_.elapsed() > 120'000) {
+      ADD_FAILURE() << "the job's graph did not end";
+      timer_.stop();
+      automation::CloseBox(dialog);
+    }
+  });
+  timer_.start(10);
 }
 
 std::string itemText(HWND dialog, int id) {

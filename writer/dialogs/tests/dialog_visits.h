@@ -6,6 +6,9 @@
 #include <functional>
 #include <string>
 
+#include <QElapsedTimer>
+#include <QTimer>
+
 #include "platform/win32ui/types.h"
 
 namespace kvn::writer::test {
@@ -29,6 +32,24 @@ class DialogVisits {
   };
   std::deque<Visit> visits_;
   int shown_ = 0;
+};
+
+// Presses "Done" once the progress dialog shows it, noting whether it then showed the whole
+// output saved; closes the dialog should that never come (the test then fails).
+class DoneWhenFinished {
+ public:
+  void start(win32ui::HWND dialog);
+  bool finished() const { return finished_; }
+  // What labels 241 and 242 showed when "Done" came.
+  const std::string& savedText() const { return saved_; }
+  const std::string& percentText() const { return percent_; }
+
+ private:
+  QTimer timer_;
+  QElapsedTimer clock_;
+  bool finished_ = false;
+  std::string saved_;
+  std::string percent_;
 };
 
 // The text of a dialog's control.

@@ -2,8 +2,6 @@
 // pickers and the progress dialog, a user answers them, and the output is read back with
 // ffprobe.
 #include <gtest/gtest.h>
-#include <QElapsedTimer>
-#include <QTimer>
 
 #include "platform/media/device_enumerator.h"
 #include "platform/media/media_guids.h"
@@ -23,35 +21,8 @@ namespace {
 
 using namespace win32ui;
 using test::DialogVisits;
+using test::DoneWhenFinished;
 using test::itemText;
-
-// Presses "Done" once the progress dialog shows it (closes the dialog should that never come).
-class DoneWhenFinished {
- public:
-  void start(HWND dialog) {
-    clock_.start();
-    QObject::connect(&timer_, &QTimer::timeout, [this, dialog] {
-      if (!IsWindow(dialog)) {
-        timer_.stop();
-      } else if (itemText(dialog, IDOK) == "Done") {
-        finished_ = itemText(dialog, ids::kPercentLabel) == "100% complete";
-        timer_.stop();
-        automation::Click(dialog, IDOK);
-      } else if (clock_.elapsed() > 120'000) {
-        ADD_FAILURE() << "the job's graph did not end";
-        timer_.stop();
-        automation::CloseBox(dialog);
-      }
-    });
-    timer_.start(10);
-  }
-  bool finished() const { return finished_; }
-
- private:
-  QTimer timer_;
-  QElapsedTimer clock_;
-  bool finished_ = false;
-};
 
 int rowNamed(const media::Guid& category, const std::string& part) {
   media::DeviceEnumerator devices;

@@ -220,6 +220,35 @@ TEST(VideoJobs, MixLaysEveryFragmentsSoundUnderTheFirstVideo) {
   EXPECT_NEAR(seconds, 3.0, 2 * 1152.0 / 44100);
 }
 
+// Joins and mixes render at the job's whole-number rate as the extraction does: two fragments of
+// a 29.97 fps source give 29 frames a second with the rate 29/1 in the stream header.
+void expectWholeNumberRateOfATelevisionSource(int action, const std::string& frames) {
+  kvn::test::TempDir dir;
+  const auto clip = dir / "clip.mp4";
+  ASSERT_TRUE(kvn::test::makeClip(
+      clip, {.seconds = 2.0, .width = 64, .height = 48, .fps = 29.97, .audioCodec = "aac"}));
+  fragmentList().push(system::utf8ToUtf16(clip.string()), 0, 1);
+  fragmentList().push(system::utf8ToUtf16(clip.string()), 1, 2);
+  auto& dialogs = installScriptedDialogs();
+  answerVideoSteps(dialogs, dir.path());
+  runDxRip(makeJob(action));
+  EXPECT_TRUE(messageBoxes().empty());
+  const auto output = dir / "out.avi";
+  EXPECT_EQ(media::test::decodeErrors(output), "");
+  const auto headers = media::test::aviStreamHeaders(output);
+  ASSERT_FALSE(headers.empty());
+  EXPECT_EQ(headers[0].rate, 29u * headers[0].scale) << headers[0].rate << "/" << headers[0].scale;
+  EXPECT_EQ(valueOf(probe(output, "v:0", "stream=nb_read_frames", true), "nb_read_frames"), frames);
+}
+
+TEST(VideoJobs, JoinWritesTheWholeNumberRateOfATelevisionSource) {
+  expectWholeNumberRateOfATelevisionSource(4, "58");
+}
+
+TEST(VideoJobs, MixWritesTheWholeNumberRateOfATelevisionSource) {
+  expectWholeNumberRateOfATelevisionSource(6, "29");
+}
+
 TEST(VideoJobs, MixWithoutVideoWritesAnMp3File) {
   kvn::test::TempDir dir;
   const auto a = dir / "a.wav";
