@@ -1,5 +1,6 @@
 #include "platform/media/internal/encoders.h"
 
+#include <cstring>
 #include <future>
 #include <mutex>
 #include <thread>
@@ -129,8 +130,11 @@ const std::vector<AudioCodecEntry>& audioCodecs() {
     for (auto c : candidates) {
       if (!trialOpen(c.encoder, false))
         continue;
-      // Only the formats the encoder really takes.
+      // Only the formats the encoder really takes. Layer III below 32 kHz (MPEG-2) goes up to
+      // 160 kbit/s; LAME opens with more but quietly writes less than the row would say.
       std::erase_if(c.formats, [&](const AudioFormatRow& row) {
+        if (c.encoder == "libmp3lame" && row.sampleRate < 32000 && row.bitRate > 160000)
+          return true;
         AudioEncoder trial;
         return failed(trial.open(c.encoder, row, row.channels, row.sampleRate));
       });
@@ -258,6 +262,12 @@ HResult AudioEncoder::open(const std::string& encoder, const AudioFormatRow& row
     context_.reset();
     return kEncodeFailed;
   }
+  // Block codecs (ADPCM) write whole blocks of frame_size samples: that is their byte rate, not
+  // the bit rate the context was given by default.
+  const bool pcm = av_get_exact_bits_per_sample(c->codec_id) > 0 && c->frame_size == 0;
+  if (row.bitRate == 0 && !pcm && c->block_align > 0 && c->frame_size > 0)
+    c->bit_rate =
+        av_rescale(static_cast<int64_t>(c->block_align) * 8, c->sample_rate, c->frame_size);
   inChannels_ = inChannels;
   AVChannelLayout inLayout;
   av_channel_layout_default(&inLayout, inChannels);
@@ -341,19 +351,59 @@ HResult AudioEncoder::flush(const PacketSink& sink) {
   return drain(sink);
 }
 
+namespace {
+
+// The "fmt " chunk that the WAV writer puts into a file for the stream; nothing when it cannot.
+std::optional<WaveFormatEx> wavHeaderOf(const AVCodecContext* c) {
+  AVFormatContext* raw = nullptr;
+  if (avformat_alloc_output_context2(&raw, nullptr, "wav", nullptr) < 0 || !raw)
+    return std::nullopt;
+  std::unique_ptr<AVFormatContext, void (*)(AVFormatContext*)> out(raw, [](AVFormatContext* f) {
+    if (f->pb) {
+      uint8_t* bytes = nullptr;
+      avio_close_dyn_buf(f->pb, &bytes);
+      av_free(bytes);
+    }
+    avformat_free_context(f);
+  });
+  out->flags |= AVFMT_FLAG_BITEXACT;
+  AVStream* stream = avformat_new_stream(out.get(), nullptr);
+  if (!stream || avcodec_parameters_from_context(stream->codecpar, c) < 0 ||
+      avio_open_dyn_buf(&out->pb) < 0)
+    return std::nullopt;
+  stream->codecpar->codec_tag = 0;
+  stream->time_base = {1, c->sample_rate};
+  if (avformat_write_header(out.get(), nullptr) < 0)
+    return std::nullopt;
+  avio_flush(out->pb);
+  uint8_t* bytes = nullptr;
+  const int size = avio_get_dyn_buf(out->pb, &bytes);
+  // RIFF header (12 bytes), then chunks: id, 32-bit size, body.
+  for (int at = 12; at + 8 <= size;) {
+    const uint32_t length = bytes[at + 4] | bytes[at + 5] << 8 | bytes[at + 6] << 16 |
+                            static_cast<uint32_t>(bytes[at + 7]) << 24;
+    if (std::memcmp(bytes + at, "fmt ", 4) == 0)
+      return WaveFormatEx::fromBytes(bytes + at + 8,
+                                     std::min<size_t>(length, static_cast<size_t>(size - at - 8)));
+    at += 8 + static_cast<int>(length + (length & 1));
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
 WaveFormatEx waveFormatOfEncoder(const AVCodecContext* c) {
+  // What the file will say is what the WAV and AVI writers make of the stream (block alignment,
+  // byte rate and extra bytes as they write them).
+  if (auto header = wavHeaderOf(c))
+    return *header;
   WaveFormatEx w;
   w.formatTag = static_cast<uint16_t>(riffTag(avformat_get_riff_audio_tags(), c->codec_id));
   w.channels = static_cast<uint16_t>(c->ch_layout.nb_channels);
   w.samplesPerSec = static_cast<uint32_t>(c->sample_rate);
   w.blockAlign = static_cast<uint16_t>(c->block_align > 0 ? c->block_align : 1);
   w.bitsPerSample = static_cast<uint16_t>(av_get_bits_per_sample(c->codec_id));
-  if (c->bit_rate > 0) {
-    w.avgBytesPerSec = static_cast<uint32_t>(c->bit_rate / 8);
-  } else if (c->frame_size > 0) {
-    w.avgBytesPerSec = static_cast<uint32_t>(static_cast<int64_t>(c->block_align) * c->sample_rate /
-                                             c->frame_size);
-  }
+  w.avgBytesPerSec = static_cast<uint32_t>(c->bit_rate / 8);
   if (c->extradata_size > 0)
     w.extra.assign(c->extradata, c->extradata + c->extradata_size);
   return w;
