@@ -1,8 +1,30 @@
 #include "platform/media/errors.h"
 
+#include <cerrno>
 #include <cstdio>
 
 namespace kvn::media {
+
+HResult fileErrorOf(int errnum, HResult otherwise) {
+  switch (errnum) {
+    case ENOENT:
+    case ENOTDIR:
+      return kPathNotFound;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+      return kAccessDenied;
+    case EROFS:
+      return kWriteProtected;
+    case ENOSPC:
+    case EDQUOT:
+      return kDiskFull;
+    case EFBIG:
+      return kFileTooLarge;
+    default:
+      return otherwise;
+  }
+}
 
 std::string errorText(HResult code) {
   switch (code) {
@@ -76,6 +98,16 @@ std::string errorText(HResult code) {
       return "This compressor has no configuration dialog.";
     case kNoMoreItems:
       return "There are no more items in the enumeration.";
+    case kPathNotFound:
+      return "The system cannot find the path specified.";
+    case kAccessDenied:
+      return "Access is denied.";
+    case kWriteProtected:
+      return "The media is write protected.";
+    case kDiskFull:
+      return "There is not enough space on the disk.";
+    case kFileTooLarge:
+      return "The file size exceeds the limit allowed and cannot be saved.";
     default:
       break;
   }

@@ -50,6 +50,16 @@ inline constexpr HResult kNoSample = static_cast<HResult>(0x8004024C);
 inline constexpr HResult kNoDialog = static_cast<HResult>(0x8004024D);
 inline constexpr HResult kNoMoreItems = static_cast<HResult>(0x80040103);
 
+// File system failures of an output, as the system numbers them (facility 7).
+inline constexpr HResult kPathNotFound = static_cast<HResult>(0x80070003);
+inline constexpr HResult kAccessDenied = static_cast<HResult>(0x80070005);
+inline constexpr HResult kWriteProtected = static_cast<HResult>(0x80070013);
+inline constexpr HResult kDiskFull = static_cast<HResult>(0x80070070);
+inline constexpr HResult kFileTooLarge = static_cast<HResult>(0x800700DF);
+
+// The code of a failed file operation by its errno value; `otherwise` for the rest.
+HResult fileErrorOf(int errnum, HResult otherwise);
+
 // The message text for a code, at most 160 characters; a generic text for unknown codes.
 std::string errorText(HResult code);
 

@@ -23,6 +23,7 @@ struct FilterGraph::State {
   std::atomic<bool> abort{false};
   bool ended = false;
   long endCode = 0;
+  GraphEvent ending;
   std::deque<GraphEvent> events;
   std::function<void()> notify;
   bool clock = true;
@@ -284,6 +285,7 @@ HResult FilterGraph::run() {
     ordered = upstreamFirst(state_->filters);
     state_->ended = false;
     state_->endCode = 0;
+    state_->ending = GraphEvent{};
     state_->abort = false;
     state_->position = state_->rangeStart;
   }
@@ -351,6 +353,7 @@ HResult FilterGraph::run() {
       std::lock_guard done(state_->mutex);
       state_->ended = true;
       state_->endCode = ending.code;
+      state_->ending = ending;
       if (ending.code == kEventComplete && state_->rangeStop != INT64_MAX) {
         state_->position = state_->rangeStop;
       }
@@ -406,6 +409,11 @@ HResult FilterGraph::waitForCompletion(long timeoutMs, long* code) {
   if (code)
     *code = state_->endCode;
   return state_->ended ? kOk : kWrongState;
+}
+
+GraphEvent FilterGraph::endingEvent() const {
+  std::lock_guard lock(state_->mutex);
+  return state_->ending;
 }
 
 void FilterGraph::removeClock() {

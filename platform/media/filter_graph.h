@@ -63,6 +63,9 @@ class FilterGraph : public Positioning {
   // Waits until the graph has ended (complete or abort) or timeoutMs passed (kTimedOut); -1 waits
   // without end. `code` gets the ending event.
   HResult waitForCompletion(long timeoutMs, long* code);
+  // The event the last run ended with (an error abort carries its HResult in param1); code 0
+  // while it runs or when it was stopped before its end.
+  GraphEvent endingEvent() const;
 
   void removeClock();
   bool hasClock() const;

@@ -97,6 +97,7 @@ void ProgressDialog::onInitDialog() {
       reinterpret_cast<LONG_PTR>(LoadIcon(&writerResources(), MAKEINTRESOURCE(ids::kProgramIcon))));
   completed_ = false;
   if (!run_.graph) {
+    showNotSaved(media::kPointer);
     codec_list::reportMediaFailure(run_.owner, media::kPointer);
     return;
   }
@@ -110,6 +111,7 @@ void ProgressDialog::onInitDialog() {
 
   const media::HResult hr = run_.graph->run();
   if (media::failed(hr)) {
+    showNotSaved(hr);
     codec_list::reportMediaFailure(run_.owner, hr);
     return;
   }
@@ -143,26 +145,42 @@ void ProgressDialog::onGraphEvents() {
     return;
   }
   bool ended = false;
+  bool failed = false;
+  media::HResult failure = media::kFail;
   media::GraphEvent event;
   while (run_.graph->getEvent(&event, 0) == media::kOk) {
     if (event.code == media::kEventComplete || event.code == media::kEventUserAbort ||
         event.code == media::kEventErrorAbort) {
       ended = true;
+      if (event.code == media::kEventErrorAbort) {
+        failed = true;
+        failure = static_cast<media::HResult>(event.param1);
+      }
     }
   }
   if (!ended || completed_) {
     return;
   }
   stopGraph();
+  completed_ = true;
+  SetDlgItemText(dialog_, IDOK, "Done");
+  if (failed) {
+    // The output is not whole: the last figures stand, and the dialog says it was not saved.
+    showNotSaved(media::failed(failure) ? failure : media::kFail);
+    return;
+  }
   const int duration = static_cast<int>(std::trunc(run_.job_end - run_.job_begin));
   SendDlgItemMessage(dialog_, ids::kProgressBar, PBM_SETPOS, static_cast<WPARAM>(duration), 0);
-  completed_ = true;
   SetDlgItemText(dialog_, ids::kSavedLabel, savedText(duration, duration).c_str());
   SetDlgItemText(dialog_, ids::kPercentLabel, "100% complete");
-  SetDlgItemText(dialog_, IDOK, "Done");
   if (run_.auto_close) {
     EndDialog(dialog_, IDOK);
   }
+}
+
+void ProgressDialog::showNotSaved(media::HResult why) {
+  SetDlgItemText(dialog_, ids::kSavedLabel, ("Not saved: " + media::errorText(why)).c_str());
+  SetDlgItemText(dialog_, ids::kPercentLabel, "Failed");
 }
 
 void ProgressDialog::stopGraph() {

@@ -4,7 +4,9 @@
 // runs the graph; each tick shows the seconds written (from the graph position, counted from
 // `position_base`) against the duration, and the percentage. An end event (complete, user abort,
 // error abort) stops the graph, shows the full duration and "100% complete", turns "Cancel" into
-// "Done" and sets `completed`; with `auto_close` the dialog then closes itself. "Cancel", Esc and
+// "Done" and sets `completed`; with `auto_close` the dialog then closes itself. After an error
+// abort (or a graph that cannot start) it shows that the file was not saved, and the reason, and
+// stays open. "Cancel", Esc and
 // the close box stop a running graph (the output stays as the graph left it, a valid file) and
 // close at once with `completed` clear. A graph that cannot start is reported in a box.
 #include "platform/win32ui/types.h"
@@ -37,6 +39,8 @@ class ProgressDialog {
   void onGraphEvents();
   void onButton();
   void showFigures(const ProgressFigures& figures);
+  // After an error abort or a failed start: the file was not saved, and why.
+  void showNotSaved(media::HResult why);
   void stopGraph();
   media::Positioning* positions() const;
 

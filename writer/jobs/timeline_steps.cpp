@@ -290,9 +290,10 @@ bool runBuiltGraph(const std::string& title, const std::string& destination, boo
   job.graph->stop();  // the file is finished whatever the outcome
   // A graph that failed while running ended with an error abort: its output is not whole, so
   // the user is told instead of taking it as saved, and no later phase builds on it.
-  long ending = 0;
-  if (job.graph->waitForCompletion(0, &ending) == media::kOk && ending == media::kEventErrorAbort) {
-    reportFailure(media::kFail);
+  const media::GraphEvent ending = job.graph->endingEvent();
+  if (ending.code == media::kEventErrorAbort) {
+    // The abort's own code, so the user reads what went wrong (no space left, ...).
+    reportFailure(media::failed(ending.param1) ? ending.param1 : media::kFail);
     return false;
   }
   return completed;

@@ -58,6 +58,11 @@ HResult InputFile::open(const std::string& path, std::chrono::seconds openLimit)
   return kOk;
 }
 
+HResult writeFailureOf(int averror, HResult otherwise) {
+  // AVERROR(e) is -e for the system's error numbers.
+  return averror < 0 && averror > -4096 ? fileErrorOf(-averror, otherwise) : otherwise;
+}
+
 AVPixelFormat pixelFormatOf(const MediaType& type) {
   if (type.subtype == ids::kSubtypeRgb24)
     return AV_PIX_FMT_BGR24;

@@ -79,6 +79,10 @@ class InputFile {
   std::chrono::steady_clock::time_point deadline_{};
 };
 
+// The code of a failed libavformat write or open: the file system's reason (no space left, no
+// such folder, ...) when the error carries one, else `otherwise`.
+HResult writeFailureOf(int averror, HResult otherwise);
+
 // Pixel format of an uncompressed video subtype (BGRA for RGB32/ARGB32, BGR24 for RGB24).
 AVPixelFormat pixelFormatOf(const MediaType& type);
 // Uncompressed video media type of the given subtype and size, bottom-up bitmap header.

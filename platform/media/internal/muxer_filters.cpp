@@ -64,10 +64,10 @@ HResult MuxerCore::open(const char* format, const std::string& path,
     }
     streams_.push_back(std::move(s));
   }
-  if (avio_open(&output_->pb, path.c_str(), AVIO_FLAG_WRITE) < 0) {
+  if (const int opened = avio_open(&output_->pb, path.c_str(), AVIO_FLAG_WRITE); opened < 0) {
     avformat_free_context(output_);
     output_ = nullptr;
-    return kCannotWriteFile;
+    return writeFailureOf(opened, kCannotWriteFile);
   }
   AVDictionary* options = nullptr;
   if (std::strcmp(format, "avi") == 0)
@@ -79,7 +79,7 @@ HResult MuxerCore::open(const char* format, const std::string& path,
     avio_closep(&output_->pb);
     avformat_free_context(output_);
     output_ = nullptr;
-    return kMuxFailed;
+    return writeFailureOf(r, kMuxFailed);
   }
   return kOk;
 }
@@ -133,8 +133,8 @@ HResult MuxerCore::write(size_t index, const Sample& sample) {
     return kOk;
   }
   packet->stream_index = static_cast<int>(index);
-  if (av_interleaved_write_frame(output_, packet.get()) < 0)
-    return kMuxFailed;
+  if (const int r = av_interleaved_write_frame(output_, packet.get()); r < 0)
+    return writeFailureOf(r, kMuxFailed);
   return kOk;
 }
 
@@ -143,10 +143,12 @@ HResult MuxerCore::finish() {
     return kOk;
   const int r = headerWritten_ ? av_write_trailer(output_) : 0;
   headerWritten_ = false;
-  avio_closep(&output_->pb);
+  const int closed = avio_closep(&output_->pb);
   avformat_free_context(output_);
   output_ = nullptr;
-  return r < 0 ? kMuxFailed : kOk;
+  if (r < 0)
+    return writeFailureOf(r, kMuxFailed);
+  return closed < 0 ? writeFailureOf(closed, kMuxFailed) : kOk;
 }
 
 AviMuxFilter::AviMuxFilter() : Filter(ids::kAviMux, "AVI Mux") {

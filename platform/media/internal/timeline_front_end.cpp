@@ -659,7 +659,8 @@ std::optional<int64_t> TimelineSourceReader::nextTime() {
 HResult TimelineSourceReader::pushNext() {
   const auto t = nextTime();
   if (!t) {
-    return failed(deliverEndOfStream(pinAt(0))) ? kMuxFailed : kFalse;
+    const HResult ended = deliverEndOfStream(pinAt(0));
+    return failed(ended) ? ended : kFalse;
   }
   Sample s;
   s.packet = pending_.get();

@@ -225,7 +225,8 @@ TEST(BadInput, EveryEntryPointGivesAnErrorWithATextAndNothingHangs) {
   expectError(g->run(), "a multiplexer without inputs");
   EXPECT_EQ(g->state(), GraphState::Stopped);
 
-  // An output that cannot be created fails the run, which leaves the graph stopped.
+  // An output that cannot be created fails the run with the reason (here: no such folder), which
+  // leaves the graph stopped.
   auto sound = createTimeline();
   addSource(*addTrack(*addAudioGroup(*sound, 2, 44100)), good.string(), 0, 1, 0, 1);
   auto soundEngine = createRenderEngine();
@@ -234,7 +235,7 @@ TEST(BadInput, EveryEntryPointGivesAnErrorWithATextAndNothingHangs) {
   ASSERT_EQ(buildWavBackEnd(*soundEngine, nullptr, (dir.path() / "no" / "such.wav").string()), kOk);
   std::shared_ptr<FilterGraph> soundGraph;
   soundEngine->getFilterGraph(&soundGraph);
-  EXPECT_EQ(soundGraph->run(), kCannotWriteFile);
+  EXPECT_EQ(soundGraph->run(), kPathNotFound);
   EXPECT_EQ(soundGraph->state(), GraphState::Stopped);
 }
 

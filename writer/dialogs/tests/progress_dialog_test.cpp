@@ -194,6 +194,42 @@ TEST(ProgressDialog, FirstPhaseClosesItselfAtTheEnd) {
   EXPECT_NEAR(durationOf(dir / "out.avi"), 2.0, 0.25);
 }
 
+TEST(ProgressDialog, AnErrorAbortShowsTheFileWasNotSaved) {
+  kvn::test::TempDir dir;
+  ASSERT_TRUE(kvn::test::makeClip(dir / "clip.avi",
+                                  {.seconds = 3.0, .width = 160, .height = 120, .audio = false}));
+  ClipGraph built;
+  ASSERT_TRUE(built.build(dir / "clip.avi", 3.0, "/dev/full"));  // every write: no space left
+  built.graph->removeClock();
+  for (const bool autoClose : {false, true}) {
+    SCOPED_TRACE(autoClose ? "a first phase" : "a single run");
+    ProgressRun run;
+    run.step_title = kTitle;
+    run.job_end = 3;
+    run.auto_close = autoClose;  // a failed first phase stays open to say so
+    run.graph = built.graph;
+    std::string saved, percent;
+    Watcher watcher([&](HWND d) {
+      if (itemText(d, IDOK) != "Done") {
+        return false;
+      }
+      saved = itemText(d, ids::kSavedLabel);
+      percent = itemText(d, ids::kPercentLabel);
+      EXPECT_TRUE(autoClose || test::renderPng(d, "progress-220-failed.png"));
+      automation::Click(d, IDOK);
+      return true;
+    });
+    DialogVisits visits;
+    visits.then(kTitle, [&](HWND d) { watcher.start(d); });
+    ProgressDialog dialog(run);
+    dialog.show();
+    EXPECT_EQ(saved, "Not saved: " + media::errorText(media::kDiskFull));
+    EXPECT_EQ(percent, "Failed");
+    EXPECT_EQ(built.graph->endingEvent().code, media::kEventErrorAbort);
+    EXPECT_EQ(built.graph->endingEvent().param1, media::kDiskFull);
+  }
+}
+
 TEST(ProgressDialog, AGraphThatCannotStartIsReportedAndOnlyCloses) {
   ProgressRun run;
   run.step_title = kTitle;
@@ -203,6 +239,7 @@ TEST(ProgressDialog, AGraphThatCannotStartIsReportedAndOnlyCloses) {
   DialogVisits visits;
   visits.then(kTitle, [](HWND d) {
     EXPECT_EQ(itemText(d, IDOK), "Done");
+    EXPECT_EQ(itemText(d, ids::kSavedLabel), "Not saved: " + media::errorText(media::kPointer));
     automation::Click(d, IDOK);
   });
   ProgressDialog dialog(run);

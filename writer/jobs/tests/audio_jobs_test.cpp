@@ -143,9 +143,9 @@ TEST(AudioJobs, AnOutputThatCannotBeWrittenIsReportedNotTakenAsSaved) {
   };
   runDxRip(makeJob(2, clip.string(), 0, 3));
   ASSERT_EQ(dialogs.progressShown.size(), 1u);
-  // The graph started and failed while writing: an error abort, which the progress dialog shows
-  // as an end; the job tells the user.
-  EXPECT_EQ(messageBoxes(), std::vector<std::string>{"Korvane|" + media::errorText(media::kFail)});
+  // The graph started and failed while writing: an error abort; the job tells the user why.
+  EXPECT_EQ(messageBoxes(),
+            std::vector<std::string>{"Korvane|" + media::errorText(media::kDiskFull)});
 }
 
 TEST(AudioJobs, SampleCountsOfTheWavWriter) {
