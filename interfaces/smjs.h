@@ -1,7 +1,9 @@
 #pragma once
 // The media writer's object: class SMJS (ProgID "Strandmill.SMJS") and its dispatch interface
 // ISMJS, shared by the writer, which serves it, and the player, which calls it by dispatch id.
-// Every member returns success; properties are 32-bit integers or strings.
+// Every member returns success, except that the shell registration's methods (RegisterExt,
+// RestoreExt, RegisterStartup, RestoreStartup) fail when the desktop's files could not be
+// written; properties are 32-bit integers or strings.
 #include <array>
 #include <string_view>
 
@@ -19,6 +21,10 @@ inline constexpr std::string_view kClassDescription = "SMJS Class";
 inline constexpr std::string_view kTypeLibName = "STRANDMILLLib";
 inline constexpr std::string_view kTypeLibDescription = "Strandmill 1.0 Type Library";
 inline constexpr std::string_view kTypeLibVersion = "1.0";
+
+// The desktop entry under which the shell registration makes the player the program of file
+// types and starts it at login (the id of the entry the install ships).
+inline constexpr std::string_view kPlayerDesktopEntryId = "korvane.desktop";
 
 // Dispatch ids of ISMJS.
 enum DispIds : kvn::com::DispId {

@@ -1,6 +1,7 @@
 #include "writer/server/shell_registration.h"
 
 #include "platform/registry/registry.h"
+#include "writer/server/desktop_association.h"
 
 namespace kvn::writer {
 
@@ -32,9 +33,8 @@ bool openCommand(const std::string& type, const char* verb, Key& key) {
                            registry::kKeyQueryValue | registry::kKeySetValue) == 0;
 }
 
-}  // namespace
-
-void RegisterExt(const std::string& ext, const std::string& command) {
+// The registry's file-type commands.
+void registerStoreCommands(const std::string& ext, const std::string& command) {
   for (const char* verb : {"open", "play"}) {
     std::string type;
     if (!typeName(ext, type))
@@ -51,7 +51,7 @@ void RegisterExt(const std::string& ext, const std::string& command) {
   }
 }
 
-void RestoreExt(const std::string& ext) {
+void restoreStoreCommands(const std::string& ext) {
   for (const char* verb : {"open", "play"}) {
     std::string type;
     if (!typeName(ext, type))
@@ -65,18 +65,33 @@ void RestoreExt(const std::string& ext) {
   }
 }
 
-void RegisterStartup(const std::string& command) {
+void setRunValue(const std::string& command) {
   Key key;
   if (registry::openKey(Root::CurrentUser, kRunKey, key, registry::kKeySetValue) != 0)
     return;
   key.setString(kRunValue, command);
 }
 
-void RestoreStartup() {
-  Key key;
-  if (registry::openKey(Root::CurrentUser, kRunKey, key, registry::kKeySetValue) != 0)
-    return;
-  key.setString(kRunValue, "");
+}  // namespace
+
+bool RegisterExt(const std::string& ext, const std::string& command) {
+  registerStoreCommands(ext, command);
+  return associatePlayer(ext, command);
+}
+
+bool RestoreExt(const std::string& ext) {
+  restoreStoreCommands(ext);
+  return dissociatePlayer(ext);
+}
+
+bool RegisterStartup(const std::string& command) {
+  setRunValue(command);
+  return startAtLogin(command);
+}
+
+bool RestoreStartup() {
+  setRunValue("");
+  return stopStartingAtLogin();
 }
 
 }  // namespace kvn::writer

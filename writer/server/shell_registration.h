@@ -8,15 +8,21 @@
 //   RegisterStartup / RestoreStartup: set the current user's Run value KvnRun to `command` / to
 //     the empty text (the value stays).
 // No key is ever created; a missing extension key, type name or command key skips that verb.
-// Values are read whole, however long. Errors are not reported.
+// Values are read whole, however long. Registry errors are not reported.
+//
+// Beside the registry, each also does its part on the Linux desktop (desktop_association.h),
+// from its arguments alone, whatever the registry holds: RegisterExt makes the player the
+// type's default application, RestoreExt gives the type back the default it had before,
+// RegisterStartup writes the player's autostart entry and RestoreStartup removes it. They answer
+// false only when that desktop part failed.
 #include <string>
 
 namespace kvn::writer {
 
-void RegisterExt(const std::string& ext, const std::string& command);
-void RestoreExt(const std::string& ext);
-void RegisterStartup(const std::string& command);
-void RestoreStartup();
+bool RegisterExt(const std::string& ext, const std::string& command);
+bool RestoreExt(const std::string& ext);
+bool RegisterStartup(const std::string& command);
+bool RestoreStartup();
 
 inline constexpr const char* kRunKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 inline constexpr const char* kRunValue = "KvnRun";

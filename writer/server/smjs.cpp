@@ -15,6 +15,15 @@ using com::DispatchKind;
 using com::HResult;
 using com::Variant;
 
+namespace {
+
+// The shell registration's answer: the registry part never fails; the desktop's part can.
+HResult desktopResult(bool done) {
+  return done ? com::kOk : com::kFail;
+}
+
+}  // namespace
+
 SMJS::SMJS(ServerModule* module) : com::TableDispatch(ids::kMembers), module_(module) {
   if (module_)
     module_->lock();
@@ -137,17 +146,13 @@ HResult SMJS::runMethod(com::DispId id, std::vector<Variant>& args) {
       }
       break;
     case ids::RegisterExt:
-      writer::RegisterExt(Ext_.ansi(), RegisterExtPath_.ansi());
-      break;
+      return desktopResult(writer::RegisterExt(Ext_.ansi(), RegisterExtPath_.ansi()));
     case ids::RestoreExt:
-      writer::RestoreExt(Ext_.ansi());
-      break;
+      return desktopResult(writer::RestoreExt(Ext_.ansi()));
     case ids::RegisterStartup:
-      writer::RegisterStartup(RegisterExtPath_.ansi());
-      break;
+      return desktopResult(writer::RegisterStartup(RegisterExtPath_.ansi()));
     case ids::RestoreStartup:
-      writer::RestoreStartup();
-      break;
+      return desktopResult(writer::RestoreStartup());
   }
   return com::kOk;
 }

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "interfaces/smjs.h"
+#include "tests/support/private_desktop.h"
 #include "tests/support/temp_dir.h"
 #include "writer/server/fragment_list.h"
 #include "writer/server/server_module.h"
@@ -130,6 +131,20 @@ TEST(SmjsObjectTest, GetIdGivesThisProcessAndEveryMethodSucceeds) {
                   ids::RestoreStartup}) {
     EXPECT_EQ(com::callMethod(object, id), com::kOk) << id;
   }
+}
+
+TEST(SmjsObjectTest, ShellMethodsFailWhenTheDesktopCannotBeChanged) {
+  test::PrivateDesktop desktop;
+  test::writeFile(desktop.home() / "file", "");
+  setenv("XDG_CONFIG_HOME", (desktop.home() / "file").c_str(), 1);
+  SMJS object(nullptr);
+  ASSERT_EQ(com::putProperty(object, ids::Ext, Variant::fromString(u".avi")), com::kOk);
+  ASSERT_EQ(com::putProperty(object, ids::RegisterExtPath,
+                             Variant::fromString(u"/opt/korvane/korvane %L")),
+            com::kOk);
+  EXPECT_EQ(com::callMethod(object, ids::RegisterExt), com::kFail);
+  EXPECT_EQ(com::callMethod(object, ids::RegisterStartup), com::kFail);
+  EXPECT_EQ(com::callMethod(object, ids::RestoreExt), com::kOk) << "nothing was registered";
 }
 
 TEST(SmjsObjectTest, ObjectsHoldTheServerWhileTheyLive) {
