@@ -13,6 +13,8 @@
 #include "player/shell/form1.h"
 #include "player/shell/form4.h"
 #include "player/shell/main_app.h"
+#include "player/shell/settings_folder.h"
+#include "player/shell/writer_session.h"
 #include "player/wizard/cwizard.h"
 #include "player/wizard/form9.h"
 #include "player/wizard/insert_bmp_form.h"
@@ -42,13 +44,15 @@ int main(int argc, char** argv) {
 
   const std::string commandLine = commandLineText(argc, argv);
   const std::filesystem::path folder = kvn::system::programFolder();
+  const std::filesystem::path settings = kvn::player::settingsFolder(folder);
 
   // The wizard window and the wizard object live in this process for its whole life; the
   // control window creates the object by its class name.
-  kvn::player::WizardWindowHost wizardHost(folder / "options.cfg");
+  kvn::player::WizardWindowHost wizardHost(settings / "options.cfg");
   wizardHost.pickLogoPosition = kvn::player::pickLogoPosition;
   wizardHost.showQuickGuide = kvn::player::showQuickGuide;
   const auto wizardClass = kvn::player::serveWizardClass(wizardHost, kvn::system::programFile());
+  kvn::player::registerWriterWhenMissing(folder);
 
   std::unique_ptr<kvn::player::Form1> form1;
   std::unique_ptr<kvn::player::Form4> form4;
@@ -59,6 +63,7 @@ int main(int argc, char** argv) {
     form1 = std::make_unique<kvn::player::Form1>();
     kvn::player::Form4Setup setup;
     setup.programFolder = folder;
+    setup.settingsFolder = settings;
     setup.commandLine = commandLine;
     setup.createWizard = [] {
       kvn::com::DispatchPtr wizard;
@@ -89,12 +94,12 @@ int main(int argc, char** argv) {
   };
   kvn::player::StartOutcome outcome;
   {
-    kvn::player::MainApp start(commandLine, folder, hooks);  // Main: created and released at once
+    kvn::player::MainApp start(commandLine, settings, hooks);  // Main: created and released at once
     outcome = start.outcome();
   }
   if (outcome == kvn::player::StartOutcome::marker_unwritable) {
     kvn::forms::MsgBox(
-        "Korvane cannot write its start-up file in its program folder:\n" + folder.string(),
+        "Korvane cannot write its start-up file in its settings folder:\n" + settings.string(),
         kvn::forms::vbExclamation, "Korvane");
   }
   return running ? app.exec() : 0;

@@ -16,7 +16,6 @@
 #include "platform/forms/message_box.h"
 #include "platform/forms/open_file_dialog.h"
 #include "platform/forms/picture_box.h"
-#include "platform/forms/shell_open.h"
 #include "platform/forms/text_box.h"
 #include "platform/forms/timer.h"
 #include "platform/forms/tray_icon.h"

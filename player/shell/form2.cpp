@@ -316,7 +316,7 @@ void Form2::Form_Load() {
 }
 
 void Form2::load_options() {
-  RecordFile options(setup_.programFolder / "options.cfg", RecordFile::kOptionsLength);
+  RecordFile options(setup_.optionsFile(), RecordFile::kOptionsLength);
   binding_texts.fill("");
   for (auto& [k, box] : Text6) {
     box->setText("");
@@ -451,7 +451,7 @@ void Form2::Command3_Click() {
 
 void Form2::Command2_Click() {
   {
-    RecordFile options(setup_.programFolder / "options.cfg", RecordFile::kOptionsLength);
+    RecordFile options(setup_.optionsFile(), RecordFile::kOptionsLength);
     options.write(opt_seek_step, Text7.Text().empty() ? "1" : Text7.Text());
     for (int k = 9; k >= 0; --k) {
       options.write(optKeyShift(k), binding_modifiers[k]);

@@ -26,8 +26,13 @@
 namespace kvn::player {
 
 struct Form2Setup {
-  // The folder of options.cfg and of the "Skins" folder.
+  // The folder of the "Skins" folder.
   std::filesystem::path programFolder;
+  // The folder of options.cfg; empty: the program folder.
+  std::filesystem::path settingsFolder;
+  std::filesystem::path optionsFile() const {
+    return (settingsFolder.empty() ? programFolder : settingsFolder) / "options.cfg";
+  }
   // The player's program file; the file types dialog registers it as the types' command.
   std::filesystem::path programFile;
   // The control window: the dialog opens centred over it (may be null: then it stays put).

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/desktop/open_document.h"
 #include "platform/forms/message_box.h"
 #include "platform/forms/open_file_dialog.h"
-#include "platform/forms/shell_open.h"
 #include "platform/forms/window_messages.h"
 #include "player/shell/control_settings.h"
 #include "player/shell/form1.h"
@@ -259,13 +259,13 @@ void Form4::Form_Load() {
   road_ = std::make_unique<EditingRoad>(*side_, wizard);
   load_playlist();
   std::error_code ignored;
-  std::filesystem::remove(setup_.programFolder / "flag.txt", ignored);
+  std::filesystem::remove(settingsFolder() / "flag.txt", ignored);
   restore_allowed = true;
   goskin();
   load_keys();
 
   mediaplayer::MediaPlayer& player = form1_.MediaPlayer1();
-  const ControlSettings s = readControlSettings(setup_.programFolder / "options.cfg");
+  const ControlSettings s = readControlSettings(settingsFolder() / "options.cfg");
   if (!s.fileEmpty) {
     if (s.volumeTop) {
       Picture13.setTop(static_cast<float>(*s.volumeTop));
@@ -343,7 +343,7 @@ void Form4::Form_Unload(int&) {
   g.videoTop = form1_.mY;
   g.videoWidth = form1_.mW;
   g.videoHeight = form1_.mH;
-  writeUnloadRecords(setup_.programFolder / "options.cfg", g);
+  writeUnloadRecords(settingsFolder() / "options.cfg", g);
   SetTrayIcon(forms::NIM_DELETE, QIcon(), "");
   road_.reset();
   side_.reset();
@@ -405,7 +405,7 @@ void Form4::Form_MouseDown(int, int, float, float) {
 // ---- skins ----
 
 void Form4::goskin() {
-  const auto folder = skinFolder(setup_.programFolder, skinNameFromOptions(setup_.programFolder));
+  const auto folder = skinFolder(setup_.programFolder, skinNameFromOptions(settingsFolder()));
   for (const SkinBitmap& bitmap : kSkinBitmaps) {
     const auto file = folder / bitmap.file;
     if (!std::filesystem::is_regular_file(file)) {
@@ -610,12 +610,8 @@ void Form4::Picture16_Click() {
 }
 
 void Form4::Picture14_Click() {
-  const std::filesystem::path help = setup_.programFolder / "kvn.chm";
-  if (!forms::openWithDefaultProgram(help.string())) {
-    forms::MsgBox("The help file could not be opened:\n" + help.string() +
-                      "\n\nIt may be missing, or no program to read it is installed.",
-                  forms::vbOKOnly | forms::vbExclamation, "Korvane", this);
-  }
+  // The result is not looked at: without the page or a browser nothing more happens.
+  desktop::openDocument(setup_.programFolder / kHelpFileName);
 }
 
 void Form4::Picture15_Click() {
@@ -653,7 +649,7 @@ void Form4::Picture10_Click() {
 
 void Form4::load_keys() {
   seek_step = 1;
-  RecordFile options(setup_.programFolder / "options.cfg", RecordFile::kOptionsLength);
+  RecordFile options(settingsFolder() / "options.cfg", RecordFile::kOptionsLength);
   if (options.isEmpty()) {
     return;
   }
@@ -785,7 +781,7 @@ void Form4::Timer1_Timer() {
 // ---- playlist ----
 
 void Form4::load_playlist() {
-  const PlaylistContents contents = readPlaylistFile(setup_.programFolder / "playlist.cfg");
+  const PlaylistContents contents = readPlaylistFile(settingsFolder() / "playlist.cfg");
   playlist_names.assign(1, "");
   playlist_paths.assign(1, "");
   playlist_count = static_cast<long>(contents.entries.size());
@@ -805,7 +801,7 @@ void Form4::save_playlist() {
   for (long i = 1; i <= playlist_count; ++i) {
     contents.entries.push_back({playlist_names[i], playlist_paths[i]});
   }
-  writePlaylistFile(setup_.programFolder / "playlist.cfg", contents);
+  writePlaylistFile(settingsFolder() / "playlist.cfg", contents);
 }
 
 void Form4::insert_playlist_slot(long n) {

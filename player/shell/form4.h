@@ -32,8 +32,14 @@ namespace kvn::player {
 class Form1;
 class Form4Side;
 
+// The help page, in the program folder.
+inline constexpr char kHelpFileName[] = "kvn.html";
+
 struct Form4Setup {
+  // The folder of the skins and the help page.
   std::filesystem::path programFolder;
+  // The folder of the settings files (settings_folder.h); empty: the program folder.
+  std::filesystem::path settingsFolder;
   std::string commandLine;
   // Creates the wizard object by its class name "KVN.CWizard"; an empty result stops the load.
   std::function<com::DispatchPtr()> createWizard;
@@ -99,7 +105,7 @@ class Form4 : public forms::Form {
   void Picture6_MouseMove();
   void restore_hover_buttons();
   void Picture5_Click();
-  void Picture14_Click();
+  void Picture14_Click();  // opens the help page with the desktop's browser
   void Picture15_Click();
   void Picture16_Click();
   void Picture12_MouseDown(int Button, int Shift, float X, float Y);
@@ -137,6 +143,9 @@ class Form4 : public forms::Form {
   const com::DispatchPtr& wizardObject() const { return wizard; }
   long scheduleMonth() const { return schedule_month; }
   const std::filesystem::path& programFolder() const { return setup_.programFolder; }
+  const std::filesystem::path& settingsFolder() const {
+    return setup_.settingsFolder.empty() ? setup_.programFolder : setup_.settingsFolder;
+  }
   bool& restoreAllowed() { return restore_allowed; }
   bool showDuration() const { return show_duration; }
   bool positionDragging() const { return position_dragging; }

@@ -76,8 +76,8 @@ void Form4Side::showVideoWindow() {
 void Form4Side::showWarning(const std::string& text) {
   forms::MsgBox(text, forms::vbExclamation, "Korvane");
 }
-std::filesystem::path Form4Side::programFolder() {
-  return form4_.programFolder();
+std::filesystem::path Form4Side::settingsFolder() {
+  return form4_.settingsFolder();
 }
 bool& Form4Side::go_smjs() {
   return form4_.go_smjs;

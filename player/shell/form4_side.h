@@ -35,7 +35,7 @@ class Form4Side : public ControlWindowSide {
   void showControlWindow() override;
   void showVideoWindow() override;
   void showWarning(const std::string& text) override;
-  std::filesystem::path programFolder() override;
+  std::filesystem::path settingsFolder() override;
   bool& go_smjs() override;
   std::string& glob_FilePath() override;
   long& glob_PosBegin() override;

@@ -1,7 +1,9 @@
 #include "player/shell/form8.h"
 
 #include "interfaces/smjs.h"
+#include "platform/desktop/xdg_folders.h"
 #include "platform/forms/units.h"
+#include "platform/system/command_line.h"
 
 namespace kvn::player {
 
@@ -13,7 +15,7 @@ constexpr const char* kCaptions[8] = {"ASF", "ASX", "WMA", "AVI", "MP3", "WAV", 
 }  // namespace
 
 std::string fileTypeCommand(const std::filesystem::path& programFile) {
-  return programFile.string() + " %L";
+  return system::joinCommandLine({programFile.string()}) + " %L";
 }
 
 Form8::Form8(std::filesystem::path programFile)
@@ -56,21 +58,29 @@ void Form8::Command1_Click() {
 void Form8::runWriter(bool reg) {
   Command1.setEnabled(false);
   Command2.setEnabled(false);
-  media_writer.create();
+  const bool created = media_writer.create();
+  bool done = created;
   const std::string command = fileTypeCommand(programFile_);
   for (int i = 0; i < 8; ++i) {
     if (Check1(i).Value() != 1) {
       continue;
     }
-    media_writer.put(smjs::Ext, std::string(kFileTypeExtensions[i]));
+    bool called = media_writer.put(smjs::Ext, std::string(kFileTypeExtensions[i]));
     if (reg) {
-      media_writer.put(smjs::RegisterExtPath, command);
-      media_writer.call(smjs::RegisterExt);
+      called = media_writer.put(smjs::RegisterExtPath, command) && called;
+      called = media_writer.call(smjs::RegisterExt) && called;
     } else {
-      media_writer.call(smjs::RestoreExt);
+      called = media_writer.call(smjs::RestoreExt) && called;
     }
+    done = done && called;
   }
   media_writer.end();
+  if (!done) {
+    const std::string entry(smjs::kPlayerDesktopEntryId);
+    warnRegistryActionFailed(created, "the file types",
+                             {desktop::mimeAppsListFile(), desktop::applicationsFolder() / entry},
+                             this);
+  }
   Command1.setEnabled(true);
   Command2.setEnabled(true);
   Unload();

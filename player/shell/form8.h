@@ -3,7 +3,9 @@
 // player the program that opens and plays each checked type, "UnRegister" gives each checked
 // type back the command it had before. The registry work is done by one short-lived media
 // writer per button action (writer_session.h), which is ended before the dialog unloads, also
-// when no box is checked. Every opening shows all boxes unchecked. The dialog shows no message.
+// when no box is checked. Every opening shows all boxes unchecked. The dialog shows a message
+// only when the writer cannot be started or one of its calls fails (the desktop's files could
+// not be changed).
 #include <filesystem>
 #include <string>
 
@@ -18,8 +20,8 @@ namespace kvn::player {
 inline constexpr const char* kFileTypeExtensions[8] = {".asf", ".asx", ".wma",  ".avi",
                                                        ".mp3", ".wav", ".mpeg", ".wmv"};
 
-// The command a registered type opens with: the player's program file and the shell's
-// placeholder for the media file's long name.
+// The command a registered type opens with: the player's program file (in double quotes when it
+// holds a blank) and the shell's placeholder for the media file's long name.
 std::string fileTypeCommand(const std::filesystem::path& programFile);
 
 class Form8 : public forms::Form {

@@ -4,10 +4,10 @@
 
 namespace kvn::player {
 
-MainApp::MainApp(const std::string& commandLine, const std::filesystem::path& programFolder,
+MainApp::MainApp(const std::string& commandLine, const std::filesystem::path& settingsFolder,
                  Hooks hooks)
     : hooks_(std::move(hooks)) {
-  Class_Initialize(commandLine, programFolder);
+  Class_Initialize(commandLine, settingsFolder);
 }
 
 void MainApp::Class_Initialize(const std::string& commandLine,

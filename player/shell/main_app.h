@@ -2,7 +2,8 @@
 // MainApp: the player's start-up object. Its initialiser does all start-up work, once per
 // process, in this order: hand over from a running copy (the first top-level window of class
 // "ThunderRT6FormDC" with an empty title gets WM_KEYUP with key 232 and closes both of its
-// windows before the call returns), read startup.cfg, then either load both windows (shown, or
+// windows before the call returns), read startup.cfg (in the settings folder,
+// settings_folder.h), then either load both windows (shown, or
 // hidden for the command line "/START") or, on a first start, write "0" and load nothing.
 #include <filesystem>
 #include <functional>
@@ -28,7 +29,7 @@ class MainApp {
   };
 
   // Runs the start-up sequence (Class_Initialize).
-  MainApp(const std::string& commandLine, const std::filesystem::path& programFolder, Hooks hooks);
+  MainApp(const std::string& commandLine, const std::filesystem::path& settingsFolder, Hooks hooks);
   MainApp(const MainApp&) = delete;
   MainApp& operator=(const MainApp&) = delete;
 

@@ -1,6 +1,8 @@
 #include "player/shell/options_action.h"
 
 #include "interfaces/smjs.h"
+#include "platform/desktop/xdg_folders.h"
+#include "platform/system/command_line.h"
 #include "platform/system/files.h"
 #include "player/shell/form1.h"
 #include "player/shell/form4.h"
@@ -33,19 +35,21 @@ AppliedOptions readAppliedOptions(const std::filesystem::path& optionsFile) {
 }
 
 std::string sessionStartCommand(const std::filesystem::path& programFile) {
-  return programFile.string() + " /START";
+  return system::joinCommandLine({programFile.string(), "/START"});
 }
 
-void applyStartWithSession(WriterSession& media_writer, bool on,
+bool applyStartWithSession(WriterSession& media_writer, bool on,
                            const std::filesystem::path& programFile) {
-  media_writer.create();
+  const bool created = media_writer.create();
+  bool done = created;
   if (on) {
-    media_writer.put(smjs::RegisterExtPath, sessionStartCommand(programFile));
-    media_writer.call(smjs::RegisterStartup);
+    done = media_writer.put(smjs::RegisterExtPath, sessionStartCommand(programFile)) && done;
+    done = media_writer.call(smjs::RegisterStartup) && done;
   } else {
-    media_writer.call(smjs::RestoreStartup);
+    done = media_writer.call(smjs::RestoreStartup) && done;
   }
   media_writer.end();
+  return done;
 }
 
 AppliedOptions runOptionsAction(OptionsActionTarget& target) {
@@ -62,7 +66,7 @@ AppliedOptions runOptionsAction(OptionsActionTarget& target) {
     }
   }
 
-  const AppliedOptions o = readAppliedOptions(target.dialog.programFolder / "options.cfg");
+  const AppliedOptions o = readAppliedOptions(target.dialog.optionsFile());
   if (target.videoWindow) {
     target.videoWindow->setTopMost(o.always_on_top);
   }
@@ -73,14 +77,20 @@ AppliedOptions runOptionsAction(OptionsActionTarget& target) {
     target.setAutoStart(o.auto_start);
   }
   WriterSession local;
-  applyStartWithSession(target.media_writer ? *target.media_writer : local, o.start_with_session,
-                        target.dialog.programFile);
+  WriterSession& writer = target.media_writer ? *target.media_writer : local;
+  if (!applyStartWithSession(writer, o.start_with_session, target.dialog.programFile)) {
+    warnRegistryActionFailed(
+        writer.created(), "starting at login",
+        {desktop::autostartFolder() / std::string(smjs::kPlayerDesktopEntryId)},
+        target.controlWindow);
+  }
   return o;
 }
 
 AppliedOptions runOptionsAction(Form4& form4, Form1& form1) {
   OptionsActionTarget target;
   target.dialog.programFolder = form4.programFolder();
+  target.dialog.settingsFolder = form4.settingsFolder();
   target.dialog.programFile = system::programFile();
   target.dialog.controlWindow = &form4;
   target.dialog.goskin = [&form4] { form4.goskin(); };

@@ -5,7 +5,8 @@
 // top-most or not, the full-screen, auto-start and move-along members, the schedule, the media
 // player control's AutoStart, and start with the desktop session, which one short-lived media
 // writer brings into the registry (the value KvnRun holds the player's hidden start command, or
-// empty text). The action does not resume playback it paused and shows no message of its own.
+// empty text). The action does not resume playback it paused; its only message says that the
+// start at login could not be changed (the writer could not be started, or a call failed).
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -30,13 +31,14 @@ struct AppliedOptions {
 
 AppliedOptions readAppliedOptions(const std::filesystem::path& optionsFile);
 
-// The command the session starts the player with: its program file and "/START", so that it
-// starts hidden.
+// The command the session starts the player with: its program file (in double quotes when it
+// holds a blank) and "/START", so that it starts hidden.
 std::string sessionStartCommand(const std::filesystem::path& programFile);
 
 // Makes a new writer in `media_writer` and sets (or empties) the start-with-session value
-// through it, then ends the writer process.
-void applyStartWithSession(WriterSession& media_writer, bool on,
+// through it, then ends the writer process. False when the writer could not be created or a
+// call failed.
+bool applyStartWithSession(WriterSession& media_writer, bool on,
                            const std::filesystem::path& programFile);
 
 // What the action works on: the control window's side of it.

@@ -5,10 +5,9 @@
 #include <QPixmap>
 
 namespace kvn::player {
-namespace {
 
-QPixmap iconPicture(int size) {
-  QPixmap picture(size, size);
+QImage playerIconPicture(int size) {
+  QImage picture(size, size, QImage::Format_ARGB32_Premultiplied);
   picture.fill(Qt::transparent);
   QPainter p(&picture);
   p.setRenderHint(QPainter::Antialiasing, true);
@@ -29,12 +28,10 @@ QPixmap iconPicture(int size) {
   return picture;
 }
 
-}  // namespace
-
 QIcon playerIcon() {
   QIcon icon;
   for (int size : {16, 32, 64}) {
-    icon.addPixmap(iconPicture(size));
+    icon.addPixmap(QPixmap::fromImage(playerIconPicture(size)));
   }
   return icon;
 }

@@ -5,8 +5,8 @@
 
 namespace kvn::player {
 
-std::string skinNameFromOptions(const std::filesystem::path& programFolder) {
-  RecordFile options(programFolder / "options.cfg", RecordFile::kOptionsLength);
+std::string skinNameFromOptions(const std::filesystem::path& settingsFolder) {
+  RecordFile options(settingsFolder / "options.cfg", RecordFile::kOptionsLength);
   return options.isEmpty() ? std::string() : options.read(opt_skin_name);
 }
 

@@ -37,8 +37,9 @@ using ColorValue = std::uint32_t;
 // every one stays unset when the file is empty or cannot be opened.
 using SkinColors = std::array<std::optional<ColorValue>, kSkinColorCount>;
 
-// The skin name that the options name: record 9 of options.cfg when that file is not empty.
-std::string skinNameFromOptions(const std::filesystem::path& programFolder);
+// The skin name that the options name: record 9 of the settings folder's options.cfg when that
+// file is not empty.
+std::string skinNameFromOptions(const std::filesystem::path& settingsFolder);
 std::filesystem::path skinFolder(const std::filesystem::path& programFolder,
                                  const std::string& skinName);
 // Opens (creating it empty when the folder exists) and reads the colours file of a skin.

@@ -1,9 +1,12 @@
 #include "player/shell/writer_session.h"
 
+#include <chrono>
 #include <vector>
 
 #include "interfaces/smjs.h"
 #include "platform/com/activation.h"
+#include "platform/com/class_registration.h"
+#include "platform/forms/message_box.h"
 
 namespace kvn::player {
 
@@ -57,6 +60,36 @@ system::ProcessId WriterSession::end() {
     writer_process.close();
   }
   return writer_pid;
+}
+
+void registerWriterWhenMissing(const std::filesystem::path& programFolder) {
+  const std::filesystem::path writer = programFolder / kMediaWriterProgram;
+  std::error_code error;
+  if (com::isClassRegistered(kMediaWriterProgId) || !std::filesystem::exists(writer, error)) {
+    return;
+  }
+  system::Process registration;
+  if (system::startProcess(std::vector<std::string>{writer.string(), "/RegServer"},
+                           system::StartOptions{}, registration) == system::kErrorSuccess) {
+    registration.wait(std::chrono::seconds(60));
+  }
+}
+
+void warnRegistryActionFailed(bool writerCreated, const std::string& change,
+                              const std::vector<std::filesystem::path>& files,
+                              const forms::Form* owner) {
+  std::string text;
+  if (!writerCreated) {
+    text = "Korvane could not start its media writer (strandmill, in the program folder), so " +
+           change + " could not be changed.";
+  } else {
+    text = "Korvane could not change " + change +
+           " on the desktop. Check that these files and their folders can be written:\n";
+    for (const std::filesystem::path& file : files) {
+      text += "\n" + file.string();
+    }
+  }
+  forms::MsgBox(text, forms::vbOKOnly | forms::vbExclamation, "Korvane", owner);
 }
 
 }  // namespace kvn::player

@@ -5,17 +5,28 @@
 // end() asks the writer for its process id, opens that process with the right to terminate it,
 // terminates it and closes the handle. No call is made on the object after end(); the object
 // itself is kept until the session is destroyed or replaced. A session that was never ended
-// ends its writer when it is destroyed. Failures of the calls and of the termination are not
-// reported to the user.
+// ends its writer when it is destroyed. The calls answer whether they succeeded; the termination
+// is not checked.
+//
+// warnRegistryActionFailed tells the user that an action did not take effect, over its form:
+// either the writer could not be started, or the desktop's files (named to the user) could not
+// be changed.
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/com/dispatch.h"
 #include "platform/com/variant.h"
 #include "platform/system/process.h"
 
+namespace kvn::forms {
+class Form;
+}
+
 namespace kvn::player {
 
 inline constexpr const char* kMediaWriterProgId = "Strandmill.SMJS";
+inline constexpr const char* kMediaWriterProgram = "strandmill";
 
 class WriterSession {
  public:
@@ -41,5 +52,16 @@ class WriterSession {
   system::ProcessId writer_pid = 0;
   bool ended_ = false;
 };
+
+// Registers the media writer of the program folder (strandmill /RegServer, waited for) when its
+// class is missing, as the player registers its own classes at start; an installation leaves
+// it to the first start. Nothing happens when there is no writer program there.
+void registerWriterWhenMissing(const std::filesystem::path& programFolder);
+
+// `change` names what did not change ("the file types"); `files` are the desktop's files the
+// writer changes for it.
+void warnRegistryActionFailed(bool writerCreated, const std::string& change,
+                              const std::vector<std::filesystem::path>& files,
+                              const forms::Form* owner);
 
 }  // namespace kvn::player

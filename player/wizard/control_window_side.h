@@ -48,8 +48,8 @@ class ControlWindowSide {
   virtual void showVideoWindow() = 0;
   // A message to the user ("Korvane" caption, warning icon).
   virtual void showWarning(const std::string& text) = 0;
-  // The program folder, which holds status.txt and flag.txt.
-  virtual std::filesystem::path programFolder() = 0;
+  // The folder of the settings files, which holds status.txt and flag.txt.
+  virtual std::filesystem::path settingsFolder() = 0;
 
   // Members of the control window.
   virtual bool& go_smjs() = 0;

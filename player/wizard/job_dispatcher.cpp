@@ -91,7 +91,7 @@ void JobDispatcher::run(const Job& job) {
   window_.showVideoWindow();
   if (!job.allFragments) {
     std::error_code ignored;
-    std::filesystem::remove(window_.programFolder() / "flag.txt", ignored);
+    std::filesystem::remove(window_.settingsFolder() / "flag.txt", ignored);
   }
   wizard_.init();
   if (job.hideStatus) {
@@ -136,7 +136,7 @@ bool JobDispatcher::drive(com::Dispatch& writer, const Job& job, int selected,
       method(smjs::dxPushFile);
     }
   } else {
-    const std::filesystem::path folder = window_.programFolder();
+    const std::filesystem::path folder = window_.settingsFolder();
     put(smjs::StatusFilePath, com::Variant::fromUtf8((folder / "status.txt").string()));
     put(smjs::FlagFilePath, com::Variant::fromUtf8((folder / "flag.txt").string()));
     const Fragment& fragment = fragments_.at(selected);

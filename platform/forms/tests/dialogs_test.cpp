@@ -249,11 +249,5 @@ TEST(Tray, TheIconShowsInARealTray) {
   EXPECT_TRUE(tray.ShellNotifyIcon(NIM_DELETE, QIcon(), ""));
 }
 
-TEST(DefaultProgram, AMissingFileOpensNothing) {
-  test::TempDir dir;
-  EXPECT_FALSE(openWithDefaultProgram((dir / "kvn.chm").string()));
-  EXPECT_FALSE(openWithDefaultProgram(""));
-}
-
 }  // namespace
 }  // namespace kvn::forms

@@ -1,17 +1,22 @@
 // The control window driven as a user drives it: the playlist (dialog, drops, double-click,
 // play-through, repeat, its menu and its file), the position and volume sliders, the key
-// bindings, the resize grip, the help button and scheduled playback on an injected clock.
+// bindings, the resize grip, the help button (with the desktop's browser) and scheduled playback
+// on an injected clock.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QImage>
+#include <QTest>
+#include <optional>
 
 #include "platform/forms/automation.h"
 #include "platform/forms/ui_script.h"
 #include "player/shell/options_record.h"
 #include "player/shell/record_file.h"
 #include "player/shell/tests/player_windows_fixture.h"
+#include "tests/support/private_desktop.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_environment.h"
 
 namespace kvn::player {
 namespace {
@@ -396,15 +401,68 @@ TEST(Form4PanelTest, TheGripSetsThePlaylistHeightWithinItsBounds) {
   EXPECT_EQ(f.Height(), 3060);
 }
 
-TEST(Form4PanelTest, HelpWithoutItsFileSaysSoAndChangesNothing) {
+// A desktop whose web browser notes the page it was asked to show.
+struct DesktopWithBrowser {
+  kvn::test::PrivateDesktop desktop;
+  std::filesystem::path shown = desktop.home() / "shown.txt";
+  std::optional<std::string> display;
+
+  DesktopWithBrowser() {
+    const auto browser = desktop.home() / "browser";
+    kvn::test::writeFile(browser, "#!/bin/sh\nprintf '%s' \"$1\" > \"" + shown.string() +
+                                      ".part\"\nmv \"" + shown.string() + ".part\" \"" +
+                                      shown.string() + "\"\n");
+    std::filesystem::permissions(browser, std::filesystem::perms::owner_all);
+    std::filesystem::create_directories(desktop.dataHome() / "applications");
+    kvn::test::writeFile(desktop.dataHome() / "applications/browser.desktop",
+                         "[Desktop Entry]\nType=Application\nName=Browser\nExec=" +
+                             browser.string() + " %f\nMimeType=text/html;\n");
+    kvn::test::writeFile(desktop.configHome() / "mimeapps.list",
+                         "[Default Applications]\ntext/html=browser.desktop;\n");
+    // The desktop's opener hands a file to a program only in a graphical session.
+    if (const char* old = getenv("DISPLAY")) {
+      display = old;
+    }
+    setenv("DISPLAY", display ? display->c_str() : ":99", 1);
+  }
+  ~DesktopWithBrowser() {
+    if (display) {
+      setenv("DISPLAY", display->c_str(), 1);
+    } else {
+      unsetenv("DISPLAY");
+    }
+  }
+  std::string page() {
+    for (int i = 0; i < 3000 && !std::filesystem::exists(shown); ++i) {
+      QTest::qWait(10);
+    }
+    return kvn::test::readFile(shown);
+  }
+};
+
+TEST(Form4PanelTest, HelpShowsTheHelpPageInTheDesktopsBrowser) {
+  DesktopWithBrowser desktop;
+  PlayerWindows w;
+  std::filesystem::copy_file(kvn::test::programFolder() / kHelpFileName, w.folder / kHelpFileName);
+  ASSERT_TRUE(w.load());
+  w.form4->Show();
+  forms::uiScript().push({"message-box", {"ok"}});
+  forms::automation::click(w.form4->Picture14);
+  EXPECT_EQ(desktop.page(), (w.folder / kHelpFileName).string());
+  EXPECT_EQ(forms::uiScript().pending(), 1u) << "no message is shown";
+}
+
+TEST(Form4PanelTest, HelpWithoutItsPageChangesNothing) {
+  DesktopWithBrowser desktop;
   PlayerWindows w;
   ASSERT_TRUE(w.load());
   w.form4->Show();
   forms::uiScript().push({"message-box", {"ok"}});
   forms::automation::click(w.form4->Picture14);
-  EXPECT_EQ(forms::uiScript().pending(), 0u);  // the message was shown and answered
+  EXPECT_EQ(forms::uiScript().pending(), 1u) << "no message is shown";
   EXPECT_TRUE(w.form4->Loaded());
   EXPECT_TRUE(w.form4->Visible());
+  EXPECT_FALSE(std::filesystem::exists(desktop.shown));
 }
 
 TEST(Form4PanelTest, TheTimeLabelTogglesBetweenPositionAndLength) {

@@ -1,17 +1,22 @@
 // The player's registry actions through a real media writer process: the file types dialog
-// (Register and UnRegister of the checked types, the replaced command kept in OLD) and the
-// options action (start with the desktop session in KvnRun, also after "Cancel", and the
-// settings it applies to the player's windows).
+// (Register and UnRegister of the checked types, the replaced command kept in OLD, and the
+// desktop's default application as the desktop's own tools see it) and the options action
+// (start with the desktop session in KvnRun and in the autostart entry, also after "Cancel",
+// and the settings it applies to the player's windows).
 #include <signal.h>
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QProcess>
 #include <cerrno>
 #include <chrono>
 #include <fstream>
 #include <thread>
 
+#include "platform/desktop/exec_line.h"
+#include "platform/desktop/key_file.h"
+#include "platform/desktop/xdg_folders.h"
 #include "platform/forms/automation.h"
 #include "platform/forms/ui_script.h"
 #include "platform/registry/registry.h"
@@ -23,6 +28,7 @@
 #include "player/shell/options_record.h"
 #include "player/shell/record_file.h"
 #include "player/shell/tests/player_windows_fixture.h"
+#include "tests/support/private_desktop.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_environment.h"
 
@@ -175,6 +181,90 @@ TEST_F(RegistryActionsTest, TheOptionsDialogOpensTheFileTypesDialogModalAboveIts
   EXPECT_TRUE(options.Loaded());
 }
 
+// What a program of the desktop prints (its standard output, without the last line end).
+std::string output(const QString& program, const QStringList& arguments) {
+  QProcess process;
+  process.start(program, arguments);
+  EXPECT_TRUE(process.waitForFinished(60000)) << program.toStdString();
+  EXPECT_EQ(process.exitCode(), 0)
+      << program.toStdString() << " " << process.readAllStandardError().toStdString();
+  return process.readAllStandardOutput().trimmed().toStdString();
+}
+
+// An application entry of a player that was there before us.
+void installEntry(const fs::path& folder, const std::string& id, const std::string& types) {
+  fs::create_directories(folder);
+  kvn::test::writeFile(folder / id, "[Desktop Entry]\nType=Application\nName=" + id +
+                                        "\nExec=/bin/true %f\nMimeType=" + types + "\n");
+}
+
+TEST_F(RegistryActionsTest, TheDesktopsLookupNamesThePlayerUntilUnRegisterGivesThePreviousBack) {
+  kvn::test::PrivateDesktop desktop;  // no XDG_CURRENT_DESKTOP: the tools take their generic path
+  for (const char* key : {".avi", ".mp3", "avifile", "mp3file"}) {
+    registry::deleteTree(registry::Root::ClassesRoot, key);  // a store that knows no file type
+  }
+  installEntry(desktop.dataHome() / "applications", "earlier.desktop", "video/x-msvideo;");
+  kvn::test::writeFile(desktop.configHome() / "mimeapps.list",
+                       "[Default Applications]\nvideo/x-msvideo=earlier.desktop\n");
+  installEntry(desktop.systemData() / "applications", "system.desktop", "audio/mpeg;");
+  kvn::test::writeFile(desktop.systemData() / "applications/mimeapps.list",
+                       "[Default Applications]\naudio/mpeg=system.desktop;\n");
+  const auto defaultOf = [](const char* type) {
+    return output("xdg-mime", {"query", "default", type});
+  };
+  ASSERT_EQ(defaultOf("video/x-msvideo"), "earlier.desktop");
+  ASSERT_EQ(defaultOf("audio/mpeg"), "system.desktop");
+
+  // The desktop's lookup checks that the entry's program is there: the built player.
+  const fs::path player = kvn::test::programFolder() / "korvane";
+  Form8 dialog(player);
+  dialog.Load();
+  dialog.Show();
+  automation::click(dialog.Check1(3));  // AVI
+  automation::click(dialog.Check1(4));  // MP3
+  forms::uiScript().push({"message-box", {"ok"}});
+  automation::click(dialog.Command2);  // Register
+  EXPECT_EQ(forms::uiScript().pending(), 1u) << "no message: the registration worked";
+  EXPECT_EQ(defaultOf("video/x-msvideo"), "korvane.desktop");
+  EXPECT_EQ(defaultOf("audio/mpeg"), "korvane.desktop");
+  EXPECT_EQ(defaultOf("audio/x-wav"), "") << "a type that was not ticked";
+  const fs::path entry = desktop.dataHome() / "applications/korvane.desktop";
+  EXPECT_EQ(output("desktop-file-validate", {QString::fromStdString(entry.string())}), "");
+  const desktop::KeyFile entryFile(kvn::test::readFile(entry));
+  EXPECT_EQ(entryFile.value("Desktop Entry", "MimeType"), "video/x-msvideo;audio/mpeg;");
+  EXPECT_EQ(desktop::splitExecValue(entryFile.value("Desktop Entry", "Exec").value_or("")),
+            (std::vector<desktop::ExecArgument>{{player.string()}, {"f", true}}));
+  EXPECT_EQ(value(registry::Root::ClassesRoot, ".avi", ""), "<no key>") << "a fresh store stays";
+
+  dialog.Load();
+  dialog.Show();
+  automation::click(dialog.Check1(3));
+  automation::click(dialog.Check1(4));
+  automation::click(dialog.Command1);  // UnRegister
+  EXPECT_EQ(forms::uiScript().pending(), 1u);
+  EXPECT_EQ(defaultOf("video/x-msvideo"), "earlier.desktop");
+  EXPECT_EQ(defaultOf("audio/mpeg"), "system.desktop");
+  EXPECT_EQ(kvn::test::readFile(desktop.configHome() / "mimeapps.list"),
+            "[Default Applications]\nvideo/x-msvideo=earlier.desktop;\n")
+      << "the system's default is not copied into the user's file";
+  EXPECT_FALSE(fs::exists(entry)) << "the player's entry goes with its last type";
+}
+
+TEST_F(RegistryActionsTest, AFileTypesDialogThatChangesNothingSaysSo) {
+  kvn::test::PrivateDesktop desktop;
+  kvn::test::writeFile(desktop.home() / "file", "");
+  setenv("XDG_CONFIG_HOME", (desktop.home() / "file").c_str(), 1);  // cannot hold mimeapps.list
+  Form8 dialog(programFile());
+  dialog.Load();
+  dialog.Show();
+  automation::click(dialog.Check1(3));
+  forms::uiScript().push({"message-box", {"ok"}});
+  automation::click(dialog.Command2);
+  EXPECT_EQ(forms::uiScript().pending(), 0u) << "the failure is shown";
+  EXPECT_FALSE(dialog.Loaded());
+  EXPECT_TRUE(processGone(dialog.mediaWriter().writerPid()));
+}
+
 // The control window's side of the action as a small stand-in.
 struct ControlWindowStandIn {
   forms::Form videoWindow{"Form1"};
@@ -274,6 +364,36 @@ TEST_F(RegistryActionsTest, ApplyingUncheckedOptionsClearsTopMostAndTheSessionSt
   EXPECT_EQ(RecordFile(folder / "options.cfg", RecordFile::kOptionsLength).read(21), "0");
   EXPECT_EQ(value(registry::Root::CurrentUser, kRunKey, "KvnRun"), "");
   EXPECT_TRUE(processGone(w.media_writer.writerPid()));
+}
+
+TEST_F(RegistryActionsTest, TheAutostartEntryFollowsTheOptionAndKeepsABlankInTheProgramPath) {
+  kvn::test::PrivateDesktop desktop;
+  writeOptions(folder / "options.cfg", {{21, "0"}});
+  ControlWindowStandIn w;
+  OptionsActionTarget target = w.target(folder.path());
+  const fs::path player = folder / "My Player" / "korvane";
+  target.dialog.programFile = player;
+  const fs::path entry = desktop.configHome() / "autostart/korvane.desktop";
+
+  forms::uiScript().push({"form-click", {"", "Label19"}});   // the Timer page
+  forms::uiScript().push({"form-click", {"", "Check10"}});   // start at login
+  forms::uiScript().push({"form-click", {"", "Command2"}});  // "Apply"
+  runOptionsAction(target);
+  EXPECT_EQ(forms::uiScript().pending(), 0u);
+  EXPECT_EQ(value(registry::Root::CurrentUser, kRunKey, "KvnRun"),
+            "\"" + player.string() + "\" /START");
+  ASSERT_TRUE(fs::exists(entry));
+  const desktop::KeyFile entryFile(kvn::test::readFile(entry));
+  EXPECT_EQ(desktop::splitExecValue(entryFile.value("Desktop Entry", "Exec").value_or("")),
+            (std::vector<desktop::ExecArgument>{{player.string()}, {"/START"}}));
+  EXPECT_EQ(output("desktop-file-validate", {QString::fromStdString(entry.string())}), "");
+
+  forms::uiScript().push({"form-click", {"", "Label19"}});
+  forms::uiScript().push({"form-click", {"", "Check10"}});   // no start at login
+  forms::uiScript().push({"form-click", {"", "Command2"}});  // "Apply"
+  runOptionsAction(target);
+  EXPECT_EQ(value(registry::Root::CurrentUser, kRunKey, "KvnRun"), "");
+  EXPECT_FALSE(fs::exists(entry));
 }
 
 TEST_F(RegistryActionsTest, OnThePlayersWindowsTheActionSetsTheControlWindowsMembers) {

@@ -1,4 +1,5 @@
-// Start-up decisions: the marker file, hidden start and hand-over order.
+// Start-up decisions: the marker file, hidden start and hand-over order, and the folder the
+// settings files live in.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -6,7 +7,9 @@
 #include <vector>
 
 #include "player/shell/main_app.h"
+#include "player/shell/settings_folder.h"
 #include "player/shell/startup_marker.h"
+#include "tests/support/private_desktop.h"
 #include "tests/support/temp_dir.h"
 
 namespace kvn::player {
@@ -76,6 +79,35 @@ TEST(MainAppTest, AnUnwritableFolderEndsTheStartWithoutWindows) {
   MainApp app("", folder / "missing-folder", recorder.hooks());
   EXPECT_EQ(app.outcome(), StartOutcome::marker_unwritable);
   EXPECT_EQ(recorder.calls, std::vector<std::string>{"hand-over"});
+}
+
+TEST(SettingsFolderTest, AWritableProgramFolderHoldsTheSettings) {
+  test::PrivateDesktop desktop;
+  test::TempDir program;
+  EXPECT_EQ(settingsFolder(program.path()), program.path());
+  EXPECT_FALSE(std::filesystem::exists(desktop.configHome() / "korvane"));
+}
+
+TEST(SettingsFolderTest, OtherwiseTheUsersOwnFolderStartsWithTheShippedMarker) {
+  test::PrivateDesktop desktop;
+  test::TempDir program;
+  test::writeFile(program / "startup.cfg", "0");
+  const std::filesystem::path own = settingsFolder(program.path(), false);
+  EXPECT_EQ(own, desktop.configHome() / "korvane");
+  EXPECT_EQ(test::readFile(own / "startup.cfg"), "0");
+  EXPECT_EQ(readStartupMarker(own), StartupMarker::normal);
+  EXPECT_EQ(std::filesystem::status(own).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_all);
+
+  test::writeFile(own / "startup.cfg", "1");  // the user's own marker is never replaced
+  EXPECT_EQ(settingsFolder(program.path(), false), own);
+  EXPECT_EQ(test::readFile(own / "startup.cfg"), "1");
+
+  std::filesystem::remove_all(own);
+  std::filesystem::remove(program / "startup.cfg");
+  EXPECT_EQ(settingsFolder(program.path(), false), own);
+  EXPECT_TRUE(std::filesystem::is_directory(own));
+  EXPECT_EQ(readStartupMarker(own), StartupMarker::first_start) << "nothing was shipped";
 }
 
 }  // namespace

@@ -55,7 +55,7 @@ class FakeControlWindow : public ControlWindowSide {
     log.push_back("show Form1");
   }
   void showWarning(const std::string& text) override { warnings.push_back(text); }
-  std::filesystem::path programFolder() override { return folder; }
+  std::filesystem::path settingsFolder() override { return folder; }
   bool& go_smjs() override { return goSmjs; }
   std::string& glob_FilePath() override { return globFilePath; }
   long& glob_PosBegin() override { return globPosBegin; }
