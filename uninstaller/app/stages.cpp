@@ -10,6 +10,7 @@
 #include "uninstaller/app/application.h"
 #include "uninstaller/app/message_box.h"
 #include "uninstaller/log/log_text.h"
+#include "uninstaller/remove/pending_operations_login.h"
 #include "uninstaller/remove/shared_files.h"
 #include "uninstaller/remove/unregister_dll.h"
 #include "uninstaller/thread/app_exception.h"
@@ -81,6 +82,9 @@ int RunSecondStage(const std::vector<std::string>& arguments, const StageTwoBuil
   }
   EnterFolderOf(copy);
   SetAppFolder(arguments.size() > 3 ? arguments[3] : std::string());
+  // The removal may delete the folder's program that carries out deferred deletions: keep a
+  // copy of it first.
+  StagePendingOperationsProgram(GetAppFolder() + kPendingOperationsProgram);
   InstallOutOfMemoryHandler();
   try {
     std::unique_ptr<StageTwoInterface> interface = build();

@@ -11,6 +11,7 @@
 
 #include "platform/registry/registry.h"
 #include "platform/system/files.h"
+#include "uninstaller/remove/pending_operations_login.h"
 
 namespace kvn::uninstaller {
 namespace {
@@ -86,7 +87,11 @@ bool AddPendingFileOperation(const std::string& source, const std::string& desti
     written = ::write(fd, record.data(), record.size());
   } while (written < 0 && errno == EINTR);
   const bool closed = ::close(fd) == 0;
-  return closed && written == static_cast<ssize_t>(record.size());
+  if (!closed || written != static_cast<ssize_t>(record.size())) {
+    return false;
+  }
+  ArmPendingOperationsAtLogin();
+  return true;
 }
 
 std::vector<PendingFileOperation> ReadPendingFileOperations() {

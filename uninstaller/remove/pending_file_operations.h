@@ -7,8 +7,9 @@
 // is the source path, a NUL byte, the destination path (empty: delete the source) and a NUL
 // byte, appended in one write so that several processes may add records at the same time.
 //
-// The list is honoured by CompletePendingFileOperations, which the session start runs through
-// the program "korvane-pending-operations" (built beside the uninstaller): every recorded
+// The list is honoured by CompletePendingFileOperations, which the next login runs through the
+// program "korvane-pending-operations" (built beside the uninstaller; a record added here makes
+// sure the login runs it, pending_operations_login.h): every recorded
 // source is moved to its destination, or deleted (a file, or an empty folder), in the order
 // recorded; records that still fail stay in the list for the next start.
 #include <filesystem>
