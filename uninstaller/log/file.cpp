@@ -1,10 +1,15 @@
 #include "uninstaller/log/file.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/system/text.h"
 
 namespace kvn::uninstaller {
 
@@ -43,6 +48,33 @@ bool File::Open(const std::string& path, int mode) {
 
 bool File::Open(const std::string& folder, const std::string& name, int mode) {
   return Open(JoinFolderAndName(folder, name), mode);
+}
+
+bool File::OpenIgnoringNameCase(const std::string& folder, const std::string& name, int mode) {
+  if (Open(folder, name, mode)) {
+    return true;
+  }
+  std::error_code error;
+  const std::filesystem::path where = folder.empty() ? "." : folder;
+  for (const auto& entry : std::filesystem::directory_iterator(where, error)) {
+    const std::string candidate = entry.path().filename().string();
+    if (candidate != name && kvn::system::equalsIgnoringCase(candidate, name) &&
+        Open(folder, candidate, mode)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool File::TryLock() const {
+  if (handle_ < 0) {
+    return false;
+  }
+  int result = -1;
+  do {
+    result = ::flock(handle_, LOCK_EX | LOCK_NB);
+  } while (result != 0 && errno == EINTR);
+  return result == 0;
 }
 
 void File::Close() {

@@ -23,7 +23,15 @@ class File {
   bool Open(const std::string& path, int mode);
   // path = folder, a "/" unless the folder is empty or already ends in one, and the name.
   bool Open(const std::string& folder, const std::string& name, int mode);
+  // As Open(folder, name, mode), or with a file of the folder whose name equals `name` without
+  // regard to ASCII letter case when there is none of that exact name (so "setup.log",
+  // "Setup.log" and "SETUP.LOG" find the same file on a file system that keeps case).
+  bool OpenIgnoringNameCase(const std::string& folder, const std::string& name, int mode);
   void Close();
+  // Takes the exclusive lock of the open file without waiting (flock: held by this open file
+  // until it is closed, and refused to every other open of the file, in this process too);
+  // false when another holds it or no file is open.
+  bool TryLock() const;
   bool IsOpen() const { return handle_ >= 0; }
 
   // The file's size (low 32 bits); false and 0 when no file is open or it cannot be read.

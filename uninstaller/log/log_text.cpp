@@ -1,10 +1,8 @@
 #include "uninstaller/log/log_text.h"
 
-#include <filesystem>
-#include <system_error>
+#include <algorithm>
 #include <vector>
 
-#include "platform/system/text.h"
 #include "uninstaller/log/file.h"
 #include "uninstaller/thread/app_exception.h"
 
@@ -12,23 +10,6 @@ namespace kvn::uninstaller {
 namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
-
-// Opens folder/name, or a file of the folder whose name equals `name` without regard to case.
-bool OpenIgnoringCase(File& file, const std::string& folder, const std::string& name) {
-  if (file.Open(folder, name, 0)) {
-    return true;
-  }
-  std::error_code error;
-  const std::filesystem::path where = folder.empty() ? "." : folder;
-  for (const auto& entry : std::filesystem::directory_iterator(where, error)) {
-    const std::string candidate = entry.path().filename().string();
-    if (candidate != name && kvn::system::equalsIgnoringCase(candidate, name) &&
-        file.Open(folder, candidate, 0)) {
-      return true;
-    }
-  }
-  return false;
-}
 
 void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
   for (std::size_t at = text.find(from); at != std::string::npos;
@@ -53,7 +34,7 @@ LogText::LogText(const std::string& folder, const std::string& name) {
 void LogText::Load(const std::string& folder, const std::string& name) {
   text_.clear();
   File file;
-  if (!OpenIgnoringCase(file, folder, name)) {
+  if (!file.OpenIgnoringNameCase(folder, name, 0)) {
     throw FileException(name, 2);
   }
   std::uint32_t size = 0;
@@ -78,72 +59,77 @@ void LogText::Load(const std::string& folder, const std::string& name) {
     start = end + kLineEnd.size();
   }
   text_.append(all.substr(start));
+
+  for (std::size_t line = 0; line < text_.size();) {
+    lines_.push_back(line);
+    const std::size_t end = text_.find(kLineEnd, line);
+    line = end == npos ? npos : end + kLineEnd.size();
+  }
 }
 
-std::size_t LogText::FindSection(std::string_view name) const {
+std::string_view LogText::Line(std::size_t index) const {
+  const std::size_t start = lines_[index];
+  const std::size_t end = text_.find(kLineEnd, start);  // (no line holds a CR LF)
+  return std::string_view(text_).substr(start, end == npos ? npos : end - start);
+}
+
+LogText::Section LogText::FindSection(std::string_view name) const {
+  std::lock_guard lock(sectionsMutex_);
+  if (const auto known = sections_.find(name); known != sections_.end()) {
+    return known->second;
+  }
   std::string header;
   header.reserve(name.size() + 2);
   header.append("[").append(name).append("]");
-  return text_.find(header);
-}
-
-std::size_t LogText::NextLine(std::size_t position) const {
-  const std::size_t end = text_.find(kLineEnd, position);
-  if (end == npos || end + kLineEnd.size() >= text_.size()) {
-    return npos;
+  Section section;
+  const std::size_t at = text_.find(header);
+  if (at != npos) {
+    // The section's lines follow the line that holds the header, up to a line beginning
+    // with "[".
+    section.first = static_cast<std::size_t>(std::upper_bound(lines_.begin(), lines_.end(), at) -
+                                             lines_.begin());
+    std::size_t line = section.first;
+    while (line < lines_.size() && text_[lines_[line]] != '[') {
+      ++line;
+    }
+    section.count = line - section.first;
   }
-  return end + kLineEnd.size();
-}
-
-std::size_t LogText::FirstLine(std::string_view section) const {
-  const std::size_t header = FindSection(section);
-  if (header == npos) {
-    return npos;
-  }
-  const std::size_t line = NextLine(header);
-  if (line == npos || text_[line] == '[') {
-    return npos;
-  }
-  return line;
+  sections_.emplace(std::string(name), section);
+  return section;
 }
 
 int LogText::LineCount(std::string_view section) const {
-  int count = 0;
-  for (std::size_t line = FirstLine(section); line != npos && text_[line] != '[';
-       line = NextLine(line)) {
-    ++count;
-  }
-  return count;
+  return static_cast<int>(FindSection(section).count);
 }
 
 bool LogText::GetLine(std::string& out, std::string_view section, int index) const {
   out.clear();
-  if (index < 0) {
+  const Section found = FindSection(section);
+  if (index < 0 || static_cast<std::size_t>(index) >= found.count) {
     return false;
   }
-  std::size_t line = FirstLine(section);
-  for (int i = 0; i < index && line != npos; ++i) {
-    line = NextLine(line);
-    if (line != npos && text_[line] == '[') {
-      line = npos;
+  out.assign(Line(found.first + static_cast<std::size_t>(index)));
+  return true;
+}
+
+bool LogText::HasSectionHeader() const {
+  for (std::size_t i = 0; i < lines_.size(); ++i) {
+    const std::string_view line = Line(i);
+    if (line.size() >= 3 && line.front() == '[' && line.find(']', 2) != npos) {
+      return true;
     }
   }
-  if (line == npos) {
-    return false;
-  }
-  const std::size_t end = text_.find(kLineEnd, line);
-  out.assign(text_, line, end == npos ? npos : end - line);
-  return true;
+  return false;
 }
 
 void LogText::GetValue(std::string& out, std::string_view section, std::string_view key,
                        std::string_view defaultValue) const {
-  std::string line;
-  for (int i = 0; i < LineCount(section); ++i) {
-    GetLine(line, section, i);
+  const Section found = FindSection(section);
+  for (std::size_t i = 0; i < found.count; ++i) {
+    const std::string_view line = Line(found.first + i);
     const std::size_t equals = line.find('=');
-    if (equals != npos && std::string_view(line).substr(0, equals) == key) {
-      out = line.substr(equals + 1);
+    if (equals != npos && line.substr(0, equals) == key) {
+      out.assign(line.substr(equals + 1));
       Unescape(out);
       return;
     }

@@ -8,15 +8,20 @@
 // which. Loading keeps every line of three or more characters that does not begin with ";",
 // each with its CR LF; whatever follows the last CR LF is kept as it stands. Nothing is trimmed.
 //
-// A section starts at the header "[name]" (found as the first occurrence of those bytes) and
-// runs to the next line beginning with "[" or the end. Names and keys compare exactly, with
-// case. Lookups search the text afresh each time; logs are small.
+// A section starts at the header "[name]" (found as the first occurrence of those bytes
+// anywhere in the text) and runs to the next line beginning with "[" or the end. Names and
+// keys compare exactly, with case. The reader keeps where its lines start and, once a section
+// has been looked up, where it lies, so a pass over a section costs its length, not the
+// log's length for every line. A loaded log may be read by several threads at once.
 //
 // The file name is matched without regard to ASCII letter case, so "setup.log", "Setup.log"
 // and "SETUP.LOG" find the same file on a file system that keeps case.
 #include <cstddef>
+#include <map>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kvn::uninstaller {
 
@@ -35,18 +40,29 @@ class LogText {
   void GetValue(std::string& out, std::string_view section, std::string_view key,
                 std::string_view defaultValue) const;
 
+  // Whether any kept line is a section header: "[", a name and "]" (anything may follow). A log
+  // without one (an empty file, random bytes, a plain log stored with something before its first
+  // "[") cannot be read as a setup log.
+  bool HasSectionHeader() const;
+
   // The kept lines, one after the other.
   const std::string& text() const { return text_; }
 
  private:
   static constexpr std::size_t npos = std::string::npos;
+  // Where a section's lines are: indexes into lines_.
+  struct Section {
+    std::size_t first = 0;
+    std::size_t count = 0;
+  };
   void Load(const std::string& folder, const std::string& name);
-  std::size_t FindSection(std::string_view name) const;
-  std::size_t NextLine(std::size_t position) const;
-  // The first line of the section, or npos when the section has none.
-  std::size_t FirstLine(std::string_view section) const;
+  Section FindSection(std::string_view name) const;
+  std::string_view Line(std::size_t index) const;
 
   std::string text_;
+  std::vector<std::size_t> lines_;  // where each line starts
+  mutable std::mutex sectionsMutex_;
+  mutable std::map<std::string, Section, std::less<>> sections_;
 };
 
 // In place: every backslash + "r" becomes LF, CR (10 then 13), then every backslash + "t"
