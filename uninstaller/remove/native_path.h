@@ -1,29 +1,43 @@
 #pragma once
 // How the setup log's paths name files here. The log records the paths the installer wrote,
-// in the Windows form ("C:\Program Files\Korvane\kvn.exe") or already native ("/opt/korvane").
+// in the Windows form ("C:\Program Files\Korvane\kvn.exe").
 //
-//   - "X:\rest" or "X:/rest" (any drive letter; "X:rest" and "X:" alike): the drive root, then
-//     the rest. The drive root is $KORVANE_DRIVE_ROOT when set, else "/". Every drive letter
-//     maps to that same root.
-//   - "\rest" (rooted on the current drive): the drive root, then the rest.
-//   - "/rest": a native path, used as it stands.
-//   - anything else: a relative path, relative to the current folder.
-//   - "\\server\share..." (network paths): not mapped.
-// Backslashes and slashes both separate names; empty names and "." are dropped; ".." takes
-// the name before it away but never climbs above the root (as "C:\..\x" is "C:\x"), so a log
-// cannot reach outside the drive root. A mapped path never ends in a separator.
+// Each drive letter has a folder of its own: $KORVANE_DRIVE_<letter> (upper case, e.g.
+// KORVANE_DRIVE_D) when set; for C: else $KORVANE_DRIVE_ROOT, else "/". Any other letter
+// without its setting has no folder, and its paths name nothing here.
 //
-// The Windows folder (where WinInit.Ini lives) is $KORVANE_WINDOWS_FOLDER when set, else the
-// mapping of "C:\Windows".
+// A full Windows path is a drive letter, ":", a backslash (or slash) and the names, separated
+// by backslashes or slashes. Empty names and "." are dropped; ".." takes the name before it
+// away but never climbs above the drive (as "C:\..\x" is "C:\x"). A name holding a control
+// character or one of < > : " | ? * is no Windows name, so such a path is none. This is the
+// only form of path that the removal touches (drive_entries.h).
+//
+// NativePath maps the paths of programs to run and libraries to load, where running or
+// loading is the job, so it is more lenient: besides full Windows paths it maps "X:rest" and
+// "\rest" (rooted on drive C:) below the drive's folder, keeps native paths ("/opt/korvane")
+// as they stand and relative paths relative to the current folder; network paths
+// ("\\server\share") and letters without a folder name nothing. A mapped path never ends in a
+// separator.
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kvn::uninstaller {
 
-std::optional<std::string> NativePath(std::string_view logPath);
+struct WindowsPath {
+  char drive = 'C';                // upper case
+  std::vector<std::string> names;  // below the drive, ".." and "." resolved
+};
 
-std::string DriveRoot();
-std::string WindowsFolder();
+std::optional<WindowsPath> ParseWindowsPath(std::string_view logPath);
+// "c:\a\b": the path in lower case (ASCII letters), for telling whether two log paths name
+// one file.
+std::string ComparablePath(const WindowsPath& path);
+
+// The folder of a drive letter (either case); none when the letter has no folder.
+std::optional<std::string> DriveFolder(char letter);
+
+std::optional<std::string> NativePath(std::string_view logPath);
 
 }  // namespace kvn::uninstaller

@@ -5,42 +5,21 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include "platform/registry/registry.h"
 #include "platform/system/files.h"
 #include "uninstaller/remove/pending_operations_login.h"
+#include "uninstaller/remove/text_pair_file.h"
 
 namespace kvn::uninstaller {
 namespace {
 
-std::string Encode(const std::vector<PendingFileOperation>& records) {
-  std::string bytes;
-  for (const auto& record : records) {
-    bytes.append(record.source).push_back('\0');
-    bytes.append(record.destination).push_back('\0');
-  }
-  return bytes;
-}
-
-// The records of a list file; a torn last record (a write cut short) is left out.
+// The records of a list file; a torn last record is left out.
 std::vector<PendingFileOperation> ReadRecords(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   std::vector<PendingFileOperation> records;
-  std::size_t at = 0;
-  while (at < bytes.size()) {
-    const std::size_t sourceEnd = bytes.find('\0', at);
-    const std::size_t destinationEnd =
-        sourceEnd == std::string::npos ? sourceEnd : bytes.find('\0', sourceEnd + 1);
-    if (destinationEnd == std::string::npos) {
-      break;
-    }
-    records.push_back({bytes.substr(at, sourceEnd - at),
-                       bytes.substr(sourceEnd + 1, destinationEnd - sourceEnd - 1)});
-    at = destinationEnd + 1;
+  for (auto& [source, destination] : ReadTextPairs(file)) {
+    records.push_back({std::move(source), std::move(destination)});
   }
   return records;
 }
@@ -81,7 +60,7 @@ bool AddPendingFileOperation(const std::string& source, const std::string& desti
   if (fd < 0) {
     return false;
   }
-  const std::string record = Encode({{source, destination}});
+  const std::string record = EncodeTextPair(source, destination);
   ssize_t written = -1;
   do {
     written = ::write(fd, record.data(), record.size());

@@ -38,11 +38,16 @@ void SplitKeyPath(const std::string& path, std::string& parent, std::string& las
   last = path.substr(at + 1);
 }
 
-std::optional<reg::Root> RegEntry::Accept(const std::string& rootText,
-                                          const std::string& keyPath) const {
+std::optional<reg::Root> RegEntry::Accept(const std::string& rootText, std::string& keyPath) const {
   const auto root = RootOf(rootText);
   if (!root) {
     return std::nullopt;
+  }
+  while (!keyPath.empty() && keyPath.back() == '\\') {
+    keyPath.pop_back();
+  }
+  if (keyPath.empty() || keyPath.front() == '\\' || keyPath.find("\\\\") != std::string::npos) {
+    return std::nullopt;  // an empty name
   }
   std::string parent, last;
   SplitKeyPath(keyPath, parent, last);
@@ -55,26 +60,32 @@ std::optional<reg::Root> RegEntry::Accept(const std::string& rootText,
   return root;
 }
 
-void RegEntry::DeleteKey(const std::string& line) {
+bool RegEntry::DeleteKey(const std::string& line) {
   std::string rootText, keyPath;
   fields_.First(line, rootText);
   fields_.Next(keyPath);
-  if (const auto root = Accept(rootText, keyPath)) {
-    reg::deleteKey(*root, keyPath);
+  const auto root = Accept(rootText, keyPath);
+  if (!root) {
+    return false;
   }
+  reg::deleteKey(*root, keyPath);
+  return true;
 }
 
-void RegEntry::DeleteValue(const std::string& line) {
+bool RegEntry::DeleteValue(const std::string& line) {
   std::string rootText, keyPath, valueName;
   fields_.First(line, rootText);
   fields_.Next(keyPath);
   fields_.Next(valueName);
-  if (const auto root = Accept(rootText, keyPath)) {
-    reg::Key key;
-    if (reg::openKey(*root, keyPath, key, reg::kKeyWrite) == kvn::system::kErrorSuccess) {
-      key.deleteValue(valueName);
-    }
+  const auto root = Accept(rootText, keyPath);
+  if (!root) {
+    return false;
   }
+  reg::Key key;
+  if (reg::openKey(*root, keyPath, key, reg::kKeyWrite) == kvn::system::kErrorSuccess) {
+    key.deleteValue(valueName);
+  }
+  return true;
 }
 
 }  // namespace kvn::uninstaller

@@ -7,7 +7,11 @@
 // HKCR (file types and classes), and no key whose last name is "SOFTWARE" (in any letter case)
 // is deleted at any depth, nor a value directly inside such a key. A key is deleted only when
 // it has no subkeys of its own. A key path with a part longer than 259 characters is refused
-// too. Failures are silent: nothing is reported.
+// too, and so is one with an empty name inside it. Trailing backslashes are dropped before
+// the checks ("Environment\" is the key "Environment", directly under its root).
+//
+// Both operations answer false when they refuse the line (the caller lists it as left over);
+// a deletion that fails (the key or value is not there, the key has subkeys) is silent.
 #include <optional>
 #include <string>
 
@@ -18,13 +22,14 @@ namespace kvn::uninstaller {
 
 class RegEntry {
  public:
-  void DeleteKey(const std::string& line);
-  void DeleteValue(const std::string& line);
+  bool DeleteKey(const std::string& line);
+  bool DeleteValue(const std::string& line);
 
  private:
-  // The root and key path of a line that may be touched; nullopt when refused.
+  // The root of a line that may be touched, with its key path made plain; nullopt when
+  // refused.
   std::optional<kvn::registry::Root> Accept(const std::string& rootText,
-                                            const std::string& keyPath) const;
+                                            std::string& keyPath) const;
   CommaFields fields_;
 };
 

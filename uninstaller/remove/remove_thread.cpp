@@ -1,7 +1,6 @@
 #include "uninstaller/remove/remove_thread.h"
 
-#include <sys/stat.h>
-
+#include <exception>
 #include <thread>
 
 #include "platform/system/files.h"
@@ -11,12 +10,15 @@
 #include "uninstaller/app/message_box.h"
 #include "uninstaller/app/texts.h"
 #include "uninstaller/log/log_text.h"
+#include "uninstaller/remove/drive_entries.h"
 #include "uninstaller/remove/native_path.h"
 #include "uninstaller/remove/progress_target.h"
 #include "uninstaller/remove/reg_entry.h"
+#include "uninstaller/remove/removal_journal.h"
 #include "uninstaller/remove/removal_messages.h"
 #include "uninstaller/remove/run_app.h"
 #include "uninstaller/remove/shared_files.h"
+#include "uninstaller/thread/app_exception.h"
 
 namespace kvn::uninstaller {
 namespace {
@@ -28,22 +30,34 @@ constexpr const char* kCountedSections[] = {"SHAREDFILES", "STDFILES", "APPFILES
                                             "APPFOLDERS",  "APPDIR",   "REGENTRY"};
 
 // Deletes one application file; a read-only file is made writable and tried once more.
-bool DeleteAppFile(const std::string& native) {
-  const sys::ErrorCode result = sys::deleteFile(native);
+bool DeleteAppFile(DriveEntries& drives, const DriveEntries::Entry& entry) {
+  if (entry.state == DriveEntries::State::Refused) {
+    return false;
+  }
+  const sys::ErrorCode result = drives.DeleteFile(entry);
   if (result == sys::kErrorSuccess || result == sys::kErrorFileNotFound) {
     return true;
   }
-  if (result != sys::kErrorAccessDenied) {
-    return false;
+  return result == sys::kErrorAccessDenied && drives.MakeWritable(entry) &&
+         drives.DeleteFile(entry) == sys::kErrorSuccess;
+}
+
+// Why the exception being handled stopped the run.
+std::string FailureOfCurrentException() {
+  try {
+    throw;
+  } catch (const FileException& e) {
+    if (e.code == 2) {
+      return e.fileName + " cannot be opened";
+    }
+    return e.fileName + " cannot be read";
+  } catch (const WinException& e) {
+    return std::string(e.message) + ", Error " + std::to_string(e.code);
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+    return "an unknown error";
   }
-  struct stat info {};
-  if (::lstat(native.c_str(), &info) != 0 || S_ISDIR(info.st_mode) || (info.st_mode & S_IWUSR)) {
-    return false;
-  }
-  if (::chmod(native.c_str(), info.st_mode | S_IWUSR) != 0) {
-    return false;
-  }
-  return sys::deleteFile(native) == sys::kErrorSuccess;
 }
 
 }  // namespace
@@ -61,16 +75,45 @@ RemoveThread::RemoveThread(ProgressTarget* progress, AppModel* model, Options op
   }
 }
 
+bool RemoveThread::Completed() const {
+  std::lock_guard lock(outcomeMutex_);
+  return completed_;
+}
+
+std::string RemoveThread::FailureReason() const {
+  std::lock_guard lock(outcomeMutex_);
+  return failureReason_;
+}
+
 void RemoveThread::Pause() {
   options_.pause(kPassPause);
 }
 
 void RemoveThread::AddLeftover(int textNumber, const std::string& path) {
-  model_->leftovers.push_back(GetText(textNumber) + " \"" + path + "\"");
+  AddLeftover(GetText(textNumber), path);
+}
+
+void RemoveThread::AddLeftover(const std::string& text, const std::string& line) {
+  model_->leftovers.push_back(text + " \"" + line + "\"");
 }
 
 void RemoveThread::run() {
+  try {
+    Remove();
+  } catch (...) {
+    const std::string reason = FailureOfCurrentException();
+    std::lock_guard lock(outcomeMutex_);
+    failureReason_ = reason;
+  }
+  drives_ = nullptr;
+  journal_ = nullptr;
+}
+
+void RemoveThread::Remove() {
   const LogText log(GetAppFolder(), "Setup.log");
+  if (!log.HasSectionHeader()) {
+    throw FileException("Setup.log", 13);
+  }
 
   int total = 0;
   if (model_->log) {
@@ -89,6 +132,12 @@ void RemoveThread::run() {
 
   UnregisterDlls();
 
+  DriveEntries drives;
+  RemovalJournal journal(GetAppFolder());
+  drives_ = &drives;
+  journal_ = &journal;
+  sharedHandled_.clear();
+
   RemoveSharedFiles(log, "SHAREDFILES");
   Pause();
   progress_->SendCommand(IDM_TICK_SHARED, 0);
@@ -106,25 +155,15 @@ void RemoveThread::run() {
   Pause();
   progress_->SendCommand(IDM_TICK_DIRS, 0);
 
-  RegEntry entry;
-  std::string line;
-  for (int i = 0; i < log.LineCount("REGENTRY"); ++i) {
-    if (log.GetLine(line, "REGENTRY", i)) {
-      entry.DeleteKey(line);
-    }
-    Pause();
-    progress_->StepBar();
-  }
-  for (int i = 0; i < log.LineCount("REGVALUES"); ++i) {
-    if (log.GetLine(line, "REGVALUES", i)) {
-      entry.DeleteValue(line);
-    }
-    Pause();
-    progress_->StepBar();
-  }
+  RemoveRegistryEntries(log);
   Pause();
   progress_->SendCommand(IDM_TICK_REGISTRY, 0);
 
+  journal.Remove();
+  {
+    std::lock_guard lock(outcomeMutex_);
+    completed_ = true;
+  }
   progress_->SetBarPosition(total);
   progress_->PostCommand(IDM_DONE);
 }
@@ -139,52 +178,76 @@ void RemoveThread::UnregisterDlls() {
 }
 
 void RemoveThread::RemoveSharedFiles(const LogText& log, const char* section) {
-  const SharedFileOps ops;
   std::string path;
   for (int i = 0; i < log.LineCount(section); ++i) {
     if (log.GetLine(path, section, i)) {
-      const std::int32_t count = ops.DecrementCount(path);
-      if (count < 0) {
-        ops.DeleteFileOrSchedule(path);
-      } else if (count == 0 && FileExists(path)) {
-        if (!for_all_) {
-          switch (progress_->AskSharedFile(path)) {
-            case kSharedFileYes:
-              answer_ = true;
-              break;
-            case kSharedFileNo:
-              answer_ = false;
-              break;
-            case kSharedFileYesToAll:
-              answer_ = true;
-              for_all_ = true;
-              break;
-            case kSharedFileNoToAll:
-              answer_ = false;
-              for_all_ = true;
-              break;
-            default:
-              break;
-          }
-        }
-        if (answer_) {
-          ops.DeleteFileOrSchedule(path);
-          ops.DeleteCount(path);
-        }
-      }
+      RemoveSharedFile(path);
     }
     progress_->StepBar();
+  }
+}
+
+void RemoveThread::RemoveSharedFile(const std::string& path) {
+  const auto windowsPath = ParseWindowsPath(path);
+  if (windowsPath && !sharedHandled_.insert(ComparablePath(*windowsPath)).second) {
+    return;  // handled already in this run
+  }
+  const DriveEntries::Entry entry = drives_->Find(path);
+  if (entry.state == DriveEntries::State::Refused) {
+    AddLeftover(1403, path);
+    return;
+  }
+  const SharedFileOps ops;
+  const SharedCount count = ops.DecrementCount(path, journal_);
+  switch (count.state) {
+    case SharedCount::State::Unreadable:
+      if (entry.state == DriveEntries::State::Present) {
+        AddLeftover(1403, path);
+      }
+      return;
+    case SharedCount::State::None:
+      if (!ops.DeleteFileOrSchedule(*drives_, entry)) {
+        AddLeftover(1403, path);
+      }
+      return;
+    case SharedCount::State::Counted:
+      break;
+  }
+  if (count.value > 0 || entry.state != DriveEntries::State::Present) {
+    return;  // still used elsewhere; or gone already, its count left as it is
+  }
+  if (!for_all_) {
+    switch (progress_->AskSharedFile(path)) {
+      case kSharedFileYes:
+        answer_ = true;
+        break;
+      case kSharedFileYesToAll:
+        answer_ = true;
+        for_all_ = true;
+        break;
+      case kSharedFileNoToAll:
+        answer_ = false;
+        for_all_ = true;
+        break;
+      default:  // No, or a question that could not be asked: the file stays
+        answer_ = false;
+        break;
+    }
+  }
+  if (answer_) {
+    if (ops.DeleteFileOrSchedule(*drives_, entry)) {
+      ops.DeleteCount(path);
+    } else {
+      AddLeftover(1403, path);  // neither deleted nor deferred: the count stays
+    }
   }
 }
 
 void RemoveThread::RemoveAppFiles(const LogText& log) {
   std::string path;
   for (int i = 0; i < log.LineCount("APPFILES"); ++i) {
-    if (log.GetLine(path, "APPFILES", i)) {
-      const auto native = NativePath(path);
-      if (!native || !DeleteAppFile(*native)) {
-        AddLeftover(1403, path);
-      }
+    if (log.GetLine(path, "APPFILES", i) && !DeleteAppFile(*drives_, drives_->Find(path))) {
+      AddLeftover(1403, path);
     }
     progress_->StepBar();
   }
@@ -193,12 +256,29 @@ void RemoveThread::RemoveAppFiles(const LogText& log) {
 void RemoveThread::RemoveFolders(const LogText& log, const char* section) {
   std::string path;
   for (int i = 0; i < log.LineCount(section); ++i) {
-    if (log.GetLine(path, section, i)) {
-      const auto native = NativePath(path);
-      if (!native || sys::removeFolder(*native) != sys::kErrorSuccess) {
-        AddLeftover(1402, path);
-      }
+    if (log.GetLine(path, section, i) &&
+        drives_->RemoveFolder(drives_->Find(path)) != sys::kErrorSuccess) {
+      AddLeftover(1402, path);
     }
+    progress_->StepBar();
+  }
+}
+
+void RemoveThread::RemoveRegistryEntries(const LogText& log) {
+  RegEntry entry;
+  std::string line;
+  for (int i = 0; i < log.LineCount("REGENTRY"); ++i) {
+    if (log.GetLine(line, "REGENTRY", i) && !entry.DeleteKey(line)) {
+      AddLeftover(kRegistryLeftoverText, line);
+    }
+    Pause();
+    progress_->StepBar();
+  }
+  for (int i = 0; i < log.LineCount("REGVALUES"); ++i) {
+    if (log.GetLine(line, "REGVALUES", i) && !entry.DeleteValue(line)) {
+      AddLeftover(kRegistryLeftoverText, line);
+    }
+    Pause();
     progress_->StepBar();
   }
 }

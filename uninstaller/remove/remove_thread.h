@@ -12,20 +12,36 @@
 // lines of the counted sections) and step, a step after every line, one tick per pass (1034
 // to 1039 in that order), the bar's final position and, posted last, IDM_DONE. Whatever
 // could not be removed is appended to the model's leftover list as the leading text (1403 for
-// a file, 1402 for a folder), a blank and the log's path in double quotes. Failures of single
-// steps never stop the sequence; an exception (the log has vanished) ends the thread quietly
-// without IDM_DONE.
+// a file, 1402 for a folder, kRegistryLeftoverText for a registry line), a blank and the
+// log's line in double quotes: paths that name nothing safely (drive_entries.h), shared files
+// whose count cannot be read or whose deletion cannot be deferred, registry lines refused
+// (reg_entry.h). Failures of single steps never stop the sequence.
+//
+// Each shared file is handled once per run, however often the two shared passes list it
+// (paths compared without regard to case), and what the run takes from the counts is
+// journaled (removal_journal.h), so a run started again after an interrupted one takes every
+// reference once. The journal goes when the run reaches its end.
+//
+// An exception (the log has vanished or cannot be read) ends the thread without the remaining
+// passes and without IDM_DONE; Completed() stays false and FailureReason() says why.
 #include <chrono>
 #include <functional>
+#include <mutex>
 #include <string>
+#include <unordered_set>
 
 #include "uninstaller/thread/thread.h"
 
 namespace kvn::uninstaller {
 
 class AppModel;
+class DriveEntries;
 class LogText;
 class ProgressTarget;
+class RemovalJournal;
+
+// The leading text of a leftover entry for a registry line (the log has no text for it).
+inline constexpr const char* kRegistryLeftoverText = "Registry entry not removed:";
 
 class RemoveThread : public thread::Thread {
  public:
@@ -41,15 +57,25 @@ class RemoveThread : public thread::Thread {
   RemoveThread(ProgressTarget* progress, AppModel* model);
   RemoveThread(ProgressTarget* progress, AppModel* model, Options options);
 
+  // Whether the run reached its end (set before IDM_DONE is posted).
+  bool Completed() const;
+  // Why the run stopped before its end ("Setup.log cannot be opened"); empty while it runs,
+  // when it completed, or before it started.
+  std::string FailureReason() const;
+
  protected:
   void run() override;
 
  private:
+  void Remove();
   void RemoveSharedFiles(const LogText& log, const char* section);
+  void RemoveSharedFile(const std::string& path);
   void RemoveAppFiles(const LogText& log);
   void RemoveFolders(const LogText& log, const char* section);
+  void RemoveRegistryEntries(const LogText& log);
   void UnregisterDlls();
   void AddLeftover(int textNumber, const std::string& path);
+  void AddLeftover(const std::string& text, const std::string& line);
   void Pause();
 
   ProgressTarget* progress_;
@@ -57,6 +83,14 @@ class RemoveThread : public thread::Thread {
   Options options_;
   bool for_all_ = false;
   bool answer_ = false;
+  // For the run: the drives' entries, the journal, the shared files handled.
+  DriveEntries* drives_ = nullptr;
+  RemovalJournal* journal_ = nullptr;
+  std::unordered_set<std::string> sharedHandled_;
+
+  mutable std::mutex outcomeMutex_;
+  bool completed_ = false;
+  std::string failureReason_;
 };
 
 }  // namespace kvn::uninstaller

@@ -1,6 +1,7 @@
 #pragma once
-// A test fixture whose drive root, Windows folder and pending-operations list are folders of
-// its own, so log paths such as "C:\App\a.dll" name files inside the fixture.
+// A test fixture whose drive C: and pending-operations list are in folders of its own, so log
+// paths such as "C:\App\a.dll" name files inside the fixture (and no other letter has a
+// folder).
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -17,7 +18,7 @@ class DriveFixture : public testing::Test {
     std::filesystem::create_directories(drive_.path() / "Windows");
     setenv("KORVANE_DRIVE_ROOT", drive_.path().c_str(), 1);
     setenv("KORVANE_PENDING_OPERATIONS", (state_ / "pending").c_str(), 1);
-    unsetenv("KORVANE_WINDOWS_FOLDER");
+    unsetenv("KORVANE_DRIVE_C");
   }
   void TearDown() override {
     unsetenv("KORVANE_DRIVE_ROOT");

@@ -25,20 +25,23 @@ TEST(UninstallerRegEntryTest, KeysAreDeletedOnlyWhenAllowedAndEmpty) {
     reg::Root root;
     std::string key;
     bool deleted;
+    bool refused;
   };
   const Case cases[] = {
-      {"HKCR,.xyz", reg::Root::ClassesRoot, ".xyz", true},
-      {"HKLM,Software", reg::Root::LocalMachine, "Software", false},  // directly under a root
-      {"HKCU,Direct", reg::Root::CurrentUser, "Direct", false},
-      {"HKCU,Software\\Vendor\\App", reg::Root::CurrentUser, "Software\\Vendor\\App", true},
+      {"HKCR,.xyz", reg::Root::ClassesRoot, ".xyz", true, false},
+      {"HKLM,Software", reg::Root::LocalMachine, "Software", false, true},  // under a root
+      {"HKCU,Direct", reg::Root::CurrentUser, "Direct", false, true},
+      {"HKCU,Direct\\", reg::Root::CurrentUser, "Direct", false, true},  // the same key
+      {"HKCU,Software\\Vendor\\App", reg::Root::CurrentUser, "Software\\Vendor\\App", true, false},
       {"HKCU,Software\\Vendor\\Software", reg::Root::CurrentUser, "Software\\Vendor\\Software",
-       false},
-      {"HKCU,Software\\Vendor\\SOFTWARE", reg::Root::CurrentUser, "Software\\Vendor\\SOFTWARE",
-       false},
-      {"HKEY_LOCAL_MACHINE,Software\\X", reg::Root::LocalMachine, "Software\\X", false},
-      {"hkcu,Software\\Lower", reg::Root::CurrentUser, "Software\\Lower", false},
-      {"HKU,.DEFAULT\\Korvane", reg::Root::Users, ".DEFAULT\\Korvane", true},
-      {"HKLM,Software\\Parent", reg::Root::LocalMachine, "Software\\Parent", false},  // subkeys
+       false, true},
+      {"HKCU,Software\\Vendor\\SOFTWARE\\\\", reg::Root::CurrentUser, "Software\\Vendor\\SOFTWARE",
+       false, true},
+      {"HKEY_LOCAL_MACHINE,Software\\X", reg::Root::LocalMachine, "Software\\X", false, true},
+      {"hkcu,Software\\Lower", reg::Root::CurrentUser, "Software\\Lower", false, true},
+      {"HKU,.DEFAULT\\Korvane\\", reg::Root::Users, ".DEFAULT\\Korvane", true, false},
+      {"HKLM,Software\\Parent", reg::Root::LocalMachine, "Software\\Parent", false,
+       false},  // it has subkeys: not deleted, but not refused either
   };
   for (const auto& c : cases) {
     reg::Key key;
@@ -49,7 +52,7 @@ TEST(UninstallerRegEntryTest, KeysAreDeletedOnlyWhenAllowedAndEmpty) {
   ASSERT_EQ(reg::createKey(reg::Root::LocalMachine, "Software\\Parent\\Child", child), 0u);
   RegEntry entry;
   for (const auto& c : cases) {
-    entry.DeleteKey(c.line);
+    EXPECT_EQ(entry.DeleteKey(c.line), !c.refused) << c.line;
   }
   for (const auto& c : cases) {
     EXPECT_EQ(KeyExists(c.root, c.key), !c.deleted) << c.line;
@@ -68,8 +71,9 @@ TEST(UninstallerRegEntryTest, ValuesAreDeletedByName) {
   classes.setString("Content Type", "video/x-kvn");
   RegEntry entry;
   entry.DeleteValue("HKLM,Software\\Vendor\\App,Path");
-  entry.DeleteValue("HKLM,Software\\Vendor\\App");            // two fields: the unnamed value
-  entry.DeleteValue("HKCU,Software\\Vendor\\Software,Path");  // inside a SOFTWARE key: refused
+  entry.DeleteValue("HKLM,Software\\Vendor\\App");  // two fields: the unnamed value
+  EXPECT_FALSE(entry.DeleteValue("HKCU,Software\\Vendor\\Software,Path"));  // in SOFTWARE
+  EXPECT_FALSE(entry.DeleteValue("HKCU,Software\\Vendor\\Software\\,Path"));
   entry.DeleteValue("HKCR,.kvn,Content Type");
   entry.DeleteValue("HKLM,Software\\Vendor\\Missing,Path");  // nothing there: silent
   std::string text;

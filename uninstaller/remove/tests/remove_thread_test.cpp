@@ -1,24 +1,16 @@
 // The removal sequence on its own thread, against real files, a real registry store and a
 // stand-in program: the order of its reports, the shared-file question, the leftover list.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 
 #include <chrono>
 #include <filesystem>
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "platform/registry/registry.h"
 #include "tests/support/temp_dir.h"
-#include "uninstaller/app/app_model.h"
-#include "uninstaller/app/application.h"
-#include "uninstaller/app/message_box.h"
-#include "uninstaller/remove/progress_target.h"
-#include "uninstaller/remove/remove_thread.h"
-#include "uninstaller/remove/shared_files.h"
-#include "uninstaller/remove/tests/drive_fixture.h"
+#include "uninstaller/remove/tests/removal_fixture.h"
 
 namespace kvn::uninstaller {
 namespace {
@@ -27,94 +19,12 @@ namespace reg = kvn::registry;
 using namespace std::chrono_literals;
 using kvn::test::readFile;
 using kvn::test::writeFile;
-using Events = std::vector<std::string>;
+using test::Count;
+using test::Events;
+using test::RecordingTarget;
+using test::SetCount;
 
-// Records every report, in order, and answers the shared-file questions from a script.
-class RecordingTarget : public ProgressTarget {
- public:
-  explicit RecordingTarget(std::vector<int> answers = {}) : answers_(std::move(answers)) {}
-  void SetBarRange(int low, int high) override {
-    Add("range " + std::to_string(low) + " " + std::to_string(high));
-  }
-  void StepBar() override { Add("step"); }
-  void SetBarPosition(int position) override { Add("pos " + std::to_string(position)); }
-  void SendCommand(int id, int high) override {
-    Add("send " + std::to_string(id) + " " + std::to_string(high));
-  }
-  void PostCommand(int id) override { Add("post " + std::to_string(id)); }
-  int AskSharedFile(const std::string& path) override {
-    Add("ask " + path);
-    std::lock_guard lock(mutex_);
-    return asked_ < answers_.size() ? answers_[asked_++] : 0;
-  }
-  void Add(const std::string& event) {
-    std::lock_guard lock(mutex_);
-    events.push_back(event);
-  }
-  Events events;
-
- private:
-  std::mutex mutex_;
-  std::vector<int> answers_;
-  std::size_t asked_ = 0;
-};
-
-class UninstallerRemoveThreadTest : public test::DriveFixture {
- protected:
-  void SetUp() override {
-    DriveFixture::SetUp();
-    setenv("KVN_REMOVE_PROBE_LOG", (state_ / "probe.log").c_str(), 1);
-    SetAppFolder(app_.path().string() + "/");
-    SetMessageBoxFunction([this](const std::string& text, const std::string& caption, BoxIcon) {
-      boxes_.push_back(caption + ": " + text);
-    });
-  }
-  void TearDown() override {
-    SetMainModel(nullptr);
-    SetMessageBoxFunction({});
-    unsetenv("KVN_REMOVE_PROBE_LOG");
-    DriveFixture::TearDown();
-  }
-
-  // Writes the log, opens the model on it and runs the whole removal to its end.
-  Events Run(const std::string& sections, RecordingTarget& target,
-             std::string programFile = KVN_REMOVE_PROBE) {
-    writeFile(app_ / "Setup.log",
-              "[COMMON]\r\nApplication_Name=Korvane\r\n"
-              "1402=Folder not removed:\r\n1403=File not removed:\r\n" +
-                  sections);
-    model_.Open(app_.path().string());
-    SetMainModel(&model_);
-    RemoveThread::Options options;
-    options.programFile = std::move(programFile);
-    options.pause = [&target](std::chrono::milliseconds time) {
-      target.Add("wait " + std::to_string(time.count()));
-    };
-    RemoveThread removal(&target, &model_, options);
-    removal.Start();
-    EXPECT_TRUE(removal.WaitForEnd(60s));
-    return target.events;
-  }
-
-  static void SetCount(const std::string& path, std::uint32_t count) {
-    reg::Key key;
-    ASSERT_EQ(reg::openKey(reg::Root::LocalMachine, kSharedDllsKey, key), 0u);
-    key.setDword(path, count);
-  }
-  static std::int64_t Count(const std::string& path) {
-    reg::Key key;
-    std::uint32_t count = 0;
-    if (reg::openKey(reg::Root::LocalMachine, kSharedDllsKey, key) != 0 ||
-        key.getDword(path, count) != 0) {
-      return -1;
-    }
-    return count;
-  }
-
-  kvn::test::TempDir app_{"kvn-app"};
-  AppModel model_;
-  std::vector<std::string> boxes_;
-};
+class UninstallerRemoveThreadTest : public test::RemovalFixture {};
 
 TEST_F(UninstallerRemoveThreadTest, WholeRunInOrderWithItsLeftovers) {
   SetCount("C:\\W\\s3.dll", 3);
@@ -168,9 +78,11 @@ TEST_F(UninstallerRemoveThreadTest, WholeRunInOrderWithItsLeftovers) {
 
   // The program run first, then the unregister child with the application folder.
   EXPECT_EQ(readFile(state_ / "probe.log"), "before\n" + app_.path().string() + "/\n");
-  EXPECT_EQ(model_.leftovers, (std::vector<std::string>{"File not removed: \"C:\\App\\Sub\"",
-                                                        "Folder not removed: \"C:\\App\\Full\"",
-                                                        "Folder not removed: \"C:\\App\""}));
+  EXPECT_EQ(
+      model_.leftovers,
+      (std::vector<std::string>{
+          "File not removed: \"C:\\App\\Sub\"", "Folder not removed: \"C:\\App\\Full\"",
+          "Folder not removed: \"C:\\App\"", "Registry entry not removed: \"HKLM,Software\""}));
   EXPECT_TRUE(std::filesystem::exists(OnDrive("W/s3.dll")));  // still used elsewhere
   EXPECT_EQ(Count("C:\\W\\s3.dll"), 2);
   EXPECT_FALSE(std::filesystem::exists(OnDrive("W/s1.dll")));  // count 0 and "Yes"
@@ -198,7 +110,8 @@ TEST_F(UninstallerRemoveThreadTest, SharedFileAnswers) {
       {{kSharedFileYesToAll}, 1, {true, true, true}},  // no more questions, in both passes
       {{kSharedFileNoToAll}, 1, {false, false, false}},
       {{kSharedFileNo, kSharedFileYes, kSharedFileNo}, 3, {false, true, false}},
-      {{kSharedFileYes, 0, 4711}, 3, {true, true, true}},  // other results keep the answer
+      // a question that could not be shown counts as No for its file, whatever came before
+      {{kSharedFileYes, 0, 4711}, 3, {true, false, false}},
   };
   const std::string files[] = {"C:\\W\\a1.dll", "C:\\W\\a2.dll", "C:\\W\\b1.dll"};
   for (const auto& c : cases) {
@@ -207,15 +120,10 @@ TEST_F(UninstallerRemoveThreadTest, SharedFileAnswers) {
       MakeFile(file.substr(3));
     }
     RecordingTarget target(c.answers);
-    const Events events =
-        Run("[SHAREDFILES]\r\nC:\\W\\a1.dll\r\nC:\\W\\a2.dll\r\n"
-            "[STDFILES]\r\nC:\\W\\b1.dll\r\n",
-            target);
-    std::size_t questions = 0;
-    for (const auto& event : events) {
-      questions += event.rfind("ask ", 0) == 0;
-    }
-    EXPECT_EQ(questions, c.questions);
+    Run("[SHAREDFILES]\r\nC:\\W\\a1.dll\r\nC:\\W\\a2.dll\r\n"
+        "[STDFILES]\r\nC:\\W\\b1.dll\r\n",
+        target);
+    EXPECT_EQ(target.Questions(), c.questions);
     for (int i = 0; i < 3; ++i) {
       const bool removed = !std::filesystem::exists(OnDrive(files[i].substr(3)));
       EXPECT_EQ(removed, c.removed[i]) << files[i];
@@ -253,18 +161,39 @@ TEST_F(UninstallerRemoveThreadTest, ChildThatCannotStartIsReportedAndTheRunGoesO
   EXPECT_FALSE(std::filesystem::exists(OnDrive("App/a.txt")));
 }
 
-TEST_F(UninstallerRemoveThreadTest, VanishedLogEndsTheThreadWithoutReports) {
-  writeFile(app_ / "Setup.log", "[APPFILES]\r\nC:\\App\\a.txt\r\n");
-  model_.Open(app_.path().string());
-  std::filesystem::remove(app_ / "Setup.log");
-  RecordingTarget target;
-  RemoveThread::Options options;
-  options.programFile = KVN_REMOVE_PROBE;
-  options.pause = [](std::chrono::milliseconds) {};
-  RemoveThread removal(&target, &model_, options);
-  removal.Start();
-  EXPECT_TRUE(removal.WaitForEnd(60s));
-  EXPECT_TRUE(target.events.empty());
+// A log that has vanished, or that was replaced by bytes that are no log, ends the thread
+// before it reports anything or removes anything; it says why.
+TEST_F(UninstallerRemoveThreadTest, LogThatCannotBeReadStopsTheRunAndSaysWhy) {
+  struct Case {
+    std::string replacement;  // "<none>": the log is deleted
+    std::string reason;
+  };
+  const Case cases[] = {{"<none>", "Setup.log cannot be opened"},
+                        {"", "Setup.log cannot be read"},
+                        {std::string("\x8f\x01\xfe\r\n\x07[\x9c", 8), "Setup.log cannot be read"}};
+  for (const auto& c : cases) {
+    MakeFile("App\\a.txt");
+    writeFile(app_ / "Setup.log", "[APPFILES]\r\nC:\\App\\a.txt\r\n");
+    model_.Open(app_.path().string());
+    if (c.replacement == "<none>") {
+      std::filesystem::remove(app_ / "Setup.log");
+    } else {
+      writeFile(app_ / "Setup.log", c.replacement);
+    }
+    RecordingTarget target;
+    RemoveThread::Options options;
+    options.programFile = KVN_REMOVE_PROBE;
+    options.pause = [](std::chrono::milliseconds) {};
+    RemoveThread removal(&target, &model_, options);
+    EXPECT_FALSE(removal.Completed());
+    EXPECT_EQ(removal.FailureReason(), "");
+    removal.Start();
+    EXPECT_TRUE(removal.WaitForEnd(60s));
+    EXPECT_TRUE(target.events.empty());
+    EXPECT_FALSE(removal.Completed());
+    EXPECT_EQ(removal.FailureReason(), c.reason);
+    EXPECT_TRUE(std::filesystem::exists(OnDrive("App/a.txt")));
+  }
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
-// Shared-file reference counts in a real registry store, deletion now or at the next start,
-// the WinInit.Ini writer, the pending-operations list and the question's text.
+// Shared-file reference counts in a real registry store and their journal, deletion now or at
+// the next start, the pending-operations list and the question's text.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,7 +12,9 @@
 #include "tests/support/temp_dir.h"
 #include "uninstaller/app/app_model.h"
 #include "uninstaller/app/application.h"
+#include "uninstaller/remove/drive_entries.h"
 #include "uninstaller/remove/pending_file_operations.h"
+#include "uninstaller/remove/removal_journal.h"
 #include "uninstaller/remove/shared_files.h"
 #include "uninstaller/remove/tests/drive_fixture.h"
 
@@ -31,79 +35,121 @@ class UninstallerSharedFilesTest : public test::DriveFixture {
 };
 
 TEST_F(UninstallerSharedFilesTest, DecrementCountByStoredValue) {
+  using State = SharedCount::State;
   const reg::Key key = SharedDlls();
   key.setDword("C:\\W\\three.dll", 3);
   key.setDword("C:\\W\\one.dll", 1);
   key.setDword("C:\\W\\zero.dll", 0);
+  key.setDword("C:\\W\\huge.dll", 0x80000000u);
   key.setBinary("C:\\W\\long.dll", std::vector<std::uint8_t>(8, 1));
+  key.setString("C:\\W\\text.dll", "3");
   struct Case {
     std::string path;
-    std::int32_t result;
-    std::uint32_t stored;
+    State state;
+    std::uint32_t count;  // after the call, also as stored
   };
-  const Case cases[] = {{"C:\\W\\three.dll", 2, 2},
-                        {"C:\\W\\one.dll", 0, 0},
-                        {"C:\\W\\zero.dll", 0, 0},
-                        {"C:\\W\\none.dll", -1, 0},
-                        {"C:\\W\\long.dll", -1, 0}};
+  const Case cases[] = {{"C:\\W\\three.dll", State::Counted, 2},
+                        {"c:\\w\\ONE.DLL", State::Counted, 0},  // value names ignore case
+                        {"C:\\W\\zero.dll", State::Counted, 0},
+                        {"C:\\W\\none.dll", State::None, 0},
+                        {"C:\\W\\huge.dll", State::Unreadable, 0x80000000u},
+                        {"C:\\W\\long.dll", State::Unreadable, 0},
+                        {"C:\\W\\text.dll", State::Unreadable, 0}};
   const SharedFileOps ops;
   for (const auto& c : cases) {
-    EXPECT_EQ(ops.DecrementCount(c.path), c.result) << c.path;
+    const SharedCount count = ops.DecrementCount(c.path);
+    EXPECT_EQ(count.state, c.state) << c.path;
     std::uint32_t stored = 0;
-    if (c.result >= 0) {
+    if (c.state == State::Counted) {
+      EXPECT_EQ(count.value, c.count) << c.path;
       EXPECT_EQ(key.getDword(c.path, stored), 0u);
-      EXPECT_EQ(stored, c.stored) << c.path;
+      EXPECT_EQ(stored, c.count) << c.path;
     }
   }
-  ops.DeleteCount("C:\\W\\one.dll");
+  std::string text;
+  EXPECT_EQ(key.getString("C:\\W\\text.dll", text), 0u);  // left as it was
+  EXPECT_EQ(text, "3");
   std::uint32_t stored = 0;
+  EXPECT_EQ(key.getDword("C:\\W\\huge.dll", stored), 0u);
+  EXPECT_EQ(stored, 0x80000000u);
+  ops.DeleteCount("C:\\W\\one.dll");
   EXPECT_EQ(key.getDword("C:\\W\\one.dll", stored), 2u);  // the value is gone
+}
+
+// A run started again after an interrupted one finds what that run took in its journal.
+TEST_F(UninstallerSharedFilesTest, JournaledCountsAreTakenOnce) {
+  using State = SharedCount::State;
+  const reg::Key key = SharedDlls();
+  key.setDword("C:\\W\\a.dll", 3);
+  key.setDword("C:\\W\\b.dll", 2);
+  key.setDword("C:\\W\\c.dll", 1);
+  const std::string app = (state_ / "app").string();
+  const SharedFileOps ops;
+  {
+    RemovalJournal first(app);
+    EXPECT_EQ(ops.DecrementCount("C:\\W\\a.dll", &first).value, 2u);
+    EXPECT_TRUE(first.Record("C:\\W\\b.dll", 2));  // interrupted before b's write
+  }
+  RemovalJournal again(app);
+  EXPECT_EQ(again.Recorded("c:\\w\\A.DLL"), 3u);
+  EXPECT_EQ(ops.DecrementCount("C:\\W\\a.dll", &again).value, 2u);  // taken already
+  EXPECT_EQ(ops.DecrementCount("C:\\W\\b.dll", &again).value, 1u);  // taken now
+  EXPECT_EQ(ops.DecrementCount("C:\\W\\c.dll", &again).value, 0u);
+  std::uint32_t a = 0, b = 0, c = 0;
+  key.getDword("C:\\W\\a.dll", a);
+  key.getDword("C:\\W\\b.dll", b);
+  key.getDword("C:\\W\\c.dll", c);
+  EXPECT_EQ(std::vector<std::uint32_t>({a, b, c}), std::vector<std::uint32_t>({2, 1, 0}));
+  EXPECT_EQ(again.file().parent_path(), state_.path());  // beside the pending operations
+  EXPECT_TRUE(std::filesystem::exists(again.file()));
+  again.Remove();
+  EXPECT_FALSE(std::filesystem::exists(again.file()));
+  EXPECT_EQ(RemovalJournal(app).Recorded("C:\\W\\a.dll"), std::nullopt);
+
+  // A torn last record is left out, and cut off before the next one is written.
+  {
+    RemovalJournal journal(app);
+    EXPECT_TRUE(journal.Record("C:\\W\\a.dll", 2));
+  }
+  std::ofstream(again.file(), std::ios::app) << "C:\\W\\torn";
+  {
+    RemovalJournal journal(app);
+    EXPECT_EQ(journal.Recorded("C:\\W\\torn"), std::nullopt);
+    EXPECT_TRUE(journal.Record("C:\\W\\b.dll", 1));
+  }
+  EXPECT_EQ(RemovalJournal(app).Recorded("C:\\W\\b.dll"), 1u);
+  EXPECT_EQ(RemovalJournal(app).Recorded("C:\\W\\a.dll"), 2u);
+
+  // A count whose taking cannot be journaled is not changed.
+  writeFile(state_ / "blocker", "");
+  setenv("KORVANE_PENDING_OPERATIONS", (state_ / "blocker" / "pending").c_str(), 1);
+  RemovalJournal blocked(app);
+  EXPECT_EQ(ops.DecrementCount("C:\\W\\b.dll", &blocked).state, State::Unreadable);
+  key.getDword("C:\\W\\b.dll", b);
+  EXPECT_EQ(b, 1u);
 }
 
 TEST_F(UninstallerSharedFilesTest, DeleteNowOrAtTheNextStart) {
   MakeFile("W\\present.dll");
   std::filesystem::create_directories(OnDrive("W/busy.dll"));  // cannot be deleted as a file
   const SharedFileOps ops;
-  ops.DeleteFileOrSchedule("C:\\W\\present.dll");
-  ops.DeleteFileOrSchedule("C:\\W\\missing.dll");
-  ops.DeleteFileOrSchedule("C:\\W\\busy.dll");
-  ops.DeleteFileOrSchedule("\\\\server\\share\\x.dll");
+  DriveEntries drives;
+  EXPECT_TRUE(ops.DeleteFileOrSchedule(drives, drives.Find("C:\\W\\present.dll")));
+  EXPECT_TRUE(ops.DeleteFileOrSchedule(drives, drives.Find("C:\\W\\missing.dll")));
+  EXPECT_TRUE(ops.DeleteFileOrSchedule(drives, drives.Find("C:\\W\\busy.dll")));
+  EXPECT_FALSE(ops.DeleteFileOrSchedule(drives, drives.Find("\\\\server\\share\\x.dll")));
   EXPECT_FALSE(std::filesystem::exists(OnDrive("W/present.dll")));
   const auto pending = ReadPendingFileOperations();
   ASSERT_EQ(pending.size(), 1u);  // a missing file is not scheduled
   EXPECT_EQ(pending[0].source, OnDrive("W/busy.dll").string());
   EXPECT_EQ(pending[0].destination, "");
-  EXPECT_TRUE(FileExists("C:\\W\\busy.dll"));  // a folder counts
-  EXPECT_FALSE(FileExists("C:\\W\\present.dll"));
-}
 
-TEST_F(UninstallerSharedFilesTest, WinInitGetsItsRenameLines) {
-  const std::string ini = (drive_.path() / "Windows" / "WinInit.Ini").string();
-  const SharedFileOps ops;
-  struct Case {
-    std::string before;  // "<none>": no file
-    std::string after;
-  };
-  const Case cases[] = {
-      {"<none>", "[Rename]\r\nNUL=C:\\a.dll\r\n"},
-      {"[Other]\r\nx=y\r\n", "[Other]\r\nx=y\r\n[Rename]\r\nNUL=C:\\a.dll\r\n"},
-      {"[Other]\r\nx=y", "[Other]\r\nx=y\r\n[Rename]\r\nNUL=C:\\a.dll\r\n"},
-      {"[Rename]\r\nNUL=C:\\old.dll\r\n[Next]\r\n",
-       "[Rename]\r\nNUL=C:\\a.dll\r\nNUL=C:\\old.dll\r\n[Next]\r\n"},
-  };
-  for (const auto& c : cases) {
-    std::filesystem::remove(ini);
-    if (c.before != "<none>") {
-      writeFile(ini, c.before);
-    }
-    EXPECT_TRUE(ops.WinInitAddRename("C:\\a.dll"));
-    EXPECT_EQ(readFile(ini), c.after) << c.before;
-  }
-  std::filesystem::remove(ini);
-  EXPECT_TRUE(ops.WinInitAddRename("C:\\from.dll", "C:\\to.dll"));
-  EXPECT_EQ(readFile(ini), "[Rename]\r\nC:\\to.dll=C:\\from.dll\r\n");
-  setenv("KORVANE_WINDOWS_FOLDER", (drive_.path() / "NoSuchFolder").c_str(), 1);
-  EXPECT_FALSE(ops.WinInitAddRename("C:\\a.dll"));  // cannot be opened: not scheduled
+  // A deferral that cannot be recorded fails, and nothing is written anywhere else.
+  writeFile(state_ / "blocker", "");
+  setenv("KORVANE_PENDING_OPERATIONS", (state_ / "blocker" / "pending").c_str(), 1);
+  EXPECT_FALSE(ops.DeleteFileOrSchedule(drives, drives.Find("C:\\W\\busy.dll")));
+  EXPECT_TRUE(std::filesystem::exists(OnDrive("W/busy.dll")));
+  EXPECT_FALSE(std::filesystem::exists(drive_.path() / "Windows" / "WinInit.Ini"));
 }
 
 TEST_F(UninstallerSharedFilesTest, ScheduleDeleteOnRebootAndTheNextStart) {
@@ -128,12 +174,11 @@ TEST_F(UninstallerSharedFilesTest, ScheduleDeleteOnRebootAndTheNextStart) {
   EXPECT_TRUE(ReadPendingFileOperations().empty());
   EXPECT_FALSE(std::filesystem::exists(OnDrive("Temp/full")));
 
-  // When the list cannot be written, the line goes to WinInit.Ini.
+  // When the list cannot be written, the deletion is not scheduled and that is said.
   writeFile(state_ / "blocker", "");
   setenv("KORVANE_PENDING_OPERATIONS", (state_ / "blocker" / "pending").c_str(), 1);
-  EXPECT_TRUE(ScheduleDeleteOnReboot("/tmp/Del2.tmp"));
-  EXPECT_EQ(readFile(drive_.path() / "Windows" / "WinInit.Ini"),
-            "[Rename]\r\nNUL=/tmp/Del2.tmp\r\n");
+  EXPECT_FALSE(ScheduleDeleteOnReboot("/tmp/Del2.tmp"));
+  EXPECT_FALSE(std::filesystem::exists(drive_.path() / "Windows" / "WinInit.Ini"));
 }
 
 TEST_F(UninstallerSharedFilesTest, QuestionTextNamesTheFileAndItsFolder) {
