@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/system/files.h"
+#include "uninstaller/app/message_box.h"
 #include "uninstaller/app/stages.h"
 #include "uninstaller/remove/window_progress_target.h"
 #include "uninstaller/ui/stage_two_interface.h"
@@ -11,7 +12,11 @@
 int main(int argc, char** argv) {
   using namespace kvn::uninstaller;
   const std::vector<std::string> arguments(argv, argv + argc);
-  const Stage stage = StageOf(argc);
+  const Stage stage = StageOf(arguments);
+  if (stage == Stage::Unknown) {
+    ShowMessageBox(kUnknownCommandLineText, "uninstaller");  // no windows: on standard error
+    return kUnknownCommandLineExitCode;
+  }
   if (stage == Stage::UnregisterChild) {
     return RunUnregisterChild(arguments);  // no windows
   }

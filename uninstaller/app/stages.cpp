@@ -48,6 +48,17 @@ Stage StageOf(int argumentCount) {
   return argumentCount >= 4 ? Stage::Second : Stage::First;
 }
 
+Stage StageOf(const std::vector<std::string>& arguments) {
+  const Stage stage = StageOf(static_cast<int>(arguments.size()));
+  if (stage == Stage::UnregisterChild) {
+    const std::string& folder = arguments[1];
+    if (folder.empty() || folder.front() != '/' || folder.back() != '/') {
+      return Stage::Unknown;
+    }
+  }
+  return stage;
+}
+
 int RunFirstStage(const std::string& programFile) {
   std::filesystem::path copy;
   if (sys::uniqueTemporaryFileName(sys::temporaryFolder(), "Del", 0, copy) == sys::kErrorSuccess) {

@@ -12,7 +12,10 @@
 //     interface and the removal, and at its end schedules its own copy for deletion at the
 //     next start (pending_file_operations.h).
 //   unregister child (exactly 2): started by the removal thread with the application folder;
-//     unregisters every library of the setup log's "REGDLLS" and ends with 0.
+//     unregisters every library of the setup log's "REGDLLS" and ends with 0. Its one argument
+//     is a full folder path ending in a separator ("/opt/korvane/"); any other single argument
+//     ("/S", "--help") is a command line the program does not know: it says so on the
+//     standard error stream (kUnknownCommandLineText) and ends with 2, doing nothing.
 //
 // Stage 2 reports errors that escape it only here, in boxes captioned "Exception" (see
 // DescribeCurrentException); a missing setup log has been reported by the model already.
@@ -23,9 +26,16 @@
 
 namespace kvn::uninstaller {
 
-enum class Stage { First, Second, UnregisterChild };
+enum class Stage { First, Second, UnregisterChild, Unknown };
 
 Stage StageOf(int argumentCount);
+// The stage of a command line (argument 0 first), Unknown for a single argument that is not
+// a folder path as the removal thread passes it.
+Stage StageOf(const std::vector<std::string>& arguments);
+
+inline constexpr const char* kUnknownCommandLineText =
+    "Unknown command line. Start the uninstaller without arguments to remove the application.";
+inline constexpr int kUnknownCommandLineExitCode = 2;
 
 // The user interface of stage 2 as the entry point sees it: `Build` registers the window
 // class, makes the main window (whose model opens the setup log) and posts the first command;

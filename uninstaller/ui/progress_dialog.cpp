@@ -109,10 +109,15 @@ void ProgressDialog::Finish(ui::HWND dialog) {
   ui::KillTimer(dialog, kWatchTimer);
   if (!model->leftovers.empty()) {
     ui::EnableWindow(details_.handle, ui::TRUE);
-    ui::SetWindowText(status_.handle, GetText(1203).c_str());
-  } else {
-    ui::SetWindowText(status_.handle, GetText(1204).c_str());
   }
+  std::string status;
+  if (!removal_->Completed()) {
+    const std::string reason = removal_->FailureReason();
+    status = std::string(kRemovalStoppedText) + (reason.empty() ? "." : ": " + reason + ".");
+  } else {
+    status = GetText(model->leftovers.empty() ? 1204 : 1203);
+  }
+  ui::SetWindowText(status_.handle, status.c_str());
   ui::EnableWindow(ok_.handle, ui::TRUE);
 }
 

@@ -8,8 +8,9 @@
 // Until then the dialog cannot be closed (Esc and the close box do nothing).
 //
 // When the removal thread ends without IDM_DONE (its log has gone away under it), the dialog
-// finishes the same way on the next check of its watch timer, so the user is never left with
-// a dialog that cannot be closed.
+// finishes on the next check of its watch timer, so the user is never left with a dialog that
+// cannot be closed; the status line then says that the removal stopped before its end, and
+// why, never that it succeeded (Details lists what was left until it stopped).
 #include <memory>
 
 #include "uninstaller/remove/remove_thread.h"
@@ -48,6 +49,9 @@ class ProgressDialog : public DialogHandler {
   bool done_ = false;
   bool endSeen_ = false;
 };
+
+// The status line's opening when the removal stopped before its end; the reason follows.
+inline constexpr const char* kRemovalStoppedText = "The removal stopped before it was complete";
 
 // Makes ProgressDialog handlers that start the removal with these options.
 class ProgressDialogFactory : public DialogFactory {

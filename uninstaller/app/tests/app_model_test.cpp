@@ -1,6 +1,7 @@
 // The process-wide folders, the application model and GetText, on real log files.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,57 @@ TEST(UninstallerAppModelTest, MissingLogTellsTheUserAndRaisesTheFileException) {
   } catch (const ModelException& e) {
     EXPECT_EQ(e.code, 1);
   }
+}
+
+// A log in which no section header is found after decoding (empty, random bytes, a plain log
+// with something before its first "[") is no setup log: the user is told and nothing is kept.
+TEST(UninstallerAppModelTest, LogWithoutSectionsTellsTheUserAndRaises) {
+  const std::string notLogs[] = {"", std::string("\x8f\x01\xfe\r\n\x07[\x9c\0", 9),
+                                 "\xEF\xBB\xBF[COMMON]\r\nApplication_Name=Korvane\r\n",
+                                 "just text\r\n"};
+  for (const auto& bytes : notLogs) {
+    TempDir dir;
+    writeFile(dir / "Setup.log", bytes);
+    BoxRecorder recorder;
+    AppModel model;
+    try {
+      model.Open(dir.path().string());
+      ADD_FAILURE() << "a log without sections must raise";
+    } catch (const FileException& e) {
+      EXPECT_EQ(e.code, 13);
+    }
+    EXPECT_EQ(recorder.boxes,
+              std::vector<std::string>{std::string("Error: ") + kUnreadableLogText});
+    EXPECT_FALSE(model.log);
+  }
+  // A last line without its line end is still a line, so a header there counts.
+  TempDir dir;
+  writeFile(dir / "Setup.log", "[APPFILES]");
+  AppModel model;
+  model.Open(dir.path().string());
+  EXPECT_TRUE(model.log);
+}
+
+// While one model holds a log, no other can open it; once it lets go, one can.
+TEST(UninstallerAppModelTest, OneModelAtATimeHoldsALog) {
+  TempDir dir;
+  writeFile(dir / "Setup.log", "[COMMON]\r\nApplication_Name=Korvane\r\n");
+  BoxRecorder recorder;
+  auto first = std::make_unique<AppModel>();
+  first->Open(dir.path().string());
+  AppModel second;
+  try {
+    second.Open(dir.path().string());
+    ADD_FAILURE() << "a second model on a held log must raise";
+  } catch (const FileException& e) {
+    EXPECT_EQ(e.code, 32);
+  }
+  EXPECT_EQ(recorder.boxes, std::vector<std::string>{std::string("Error: ") + kLogInUseText});
+  EXPECT_FALSE(second.log);
+  first.reset();
+  AppModel third;
+  third.Open(dir.path().string());
+  EXPECT_EQ(third.title, "Korvane");
 }
 
 TEST(UninstallerTextsTest, GetTextReadsTheMainModelsLog) {

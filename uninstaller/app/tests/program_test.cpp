@@ -58,6 +58,26 @@ TEST(UninstallerProgramTest, UnregisterChildUnregistersTheLogsLibraries) {
   EXPECT_EQ(readFile(state / "log"), "plain\ncrashing\n");
 }
 
+// A command line the program does not know is said so and ends the program with 2, without
+// looking for a log; the unregister child's own line still works (above).
+TEST(UninstallerProgramTest, UnknownCommandLinesAreRefused) {
+  TempDir state("kvn-state");
+  for (const std::string argument : {"/S", "--help", "/opt/korvane"}) {
+    kvn::system::StartOptions options;
+    options.environment =
+        Environment({"KORVANE_PENDING_OPERATIONS=" + (state / "pending").string()});
+    kvn::system::Process child;
+    const std::vector<std::string> line = {"/bin/sh", "-c",     "exec \"$0\" \"$1\" 2>\"$2\"",
+                                           Program(), argument, (state / "stderr").string()};
+    ASSERT_EQ(kvn::system::startProcess(line, options, child), 0u);
+    ASSERT_EQ(child.wait(120s), 0u);
+    EXPECT_EQ(child.exitCode(), 2) << argument;
+    EXPECT_NE(readFile(state / "stderr").find("Unknown command line."), std::string::npos)
+        << argument;
+  }
+  EXPECT_FALSE(std::filesystem::exists(state / "pending"));
+}
+
 // Stage 1 copies the program and starts the copy; stage 2 waits for stage 1, cannot build
 // its interface yet, reports that in its "Exception" box (answered by the script) and
 // schedules its copy for deletion at the next start.

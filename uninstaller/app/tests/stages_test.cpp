@@ -79,6 +79,30 @@ TEST_F(UninstallerStagesTest, StageByArgumentCount) {
   }
 }
 
+// A single argument is the unregister child's only when it is a folder path as the removal
+// thread passes it; anything else is no command line of the program.
+TEST_F(UninstallerStagesTest, StageByCommandLine) {
+  struct Case {
+    std::vector<std::string> arguments;
+    Stage stage;
+  };
+  const Case cases[] = {
+      {{"uninstaller"}, Stage::First},
+      {{"uninstaller", "/opt/korvane/"}, Stage::UnregisterChild},
+      {{"uninstaller", "/"}, Stage::UnregisterChild},
+      {{"uninstaller", "/S"}, Stage::Unknown},
+      {{"uninstaller", "--help"}, Stage::Unknown},
+      {{"uninstaller", "/opt/korvane"}, Stage::Unknown},
+      {{"uninstaller", "opt/korvane/"}, Stage::Unknown},
+      {{"uninstaller", ""}, Stage::Unknown},
+      {{"uninstaller", "/S", "x"}, Stage::First},  // two arguments: stage 1, as always
+      {{"/tmp/Del1.tmp", "7", "/opt/korvane/uninstaller", "/opt/korvane/ "}, Stage::Second},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(StageOf(c.arguments), c.stage) << c.arguments.back();
+  }
+}
+
 TEST_F(UninstallerStagesTest, FirstStageStartsATemporaryCopyAsStageTwo) {
   setenv("TMPDIR", temp_.path().c_str(), 1);
   const std::string program = KVN_REMOVE_PROBE;

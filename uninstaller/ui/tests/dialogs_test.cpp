@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/registry/registry.h"
 #include "platform/win32ui/automation.h"
 #include "platform/win32ui/dialog.h"
 #include "platform/win32ui/message_loop.h"
@@ -15,6 +16,7 @@
 #include "platform/win32ui/window.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_environment.h"
+#include "uninstaller/remove/shared_files.h"
 #include "uninstaller/ui/confirm_dialog.h"
 #include "uninstaller/ui/details_dialog.h"
 #include "uninstaller/ui/dialog_handler.h"
@@ -27,6 +29,7 @@ namespace kvn::uninstaller {
 namespace {
 
 namespace ui = kvn::win32ui;
+namespace reg = kvn::registry;
 namespace automation = kvn::win32ui::automation;
 using kvn::test::readFile;
 
@@ -235,23 +238,64 @@ TEST_F(UninstallerUiDialogsTest, ProgressTicksOneByOneThenOffersTheLeftovers) {
             (std::vector<std::string>{"Remove Programs From Your Computer", "Items Not Removed"}));
 }
 
-// A removal that ends without reporting its end (its log taken away) still lets the user close
-// the dialog.
-TEST_F(UninstallerUiDialogsTest, ProgressCanBeClosedWhenTheRemovalEndsUnreported) {
-  WriteLog("[APPDIR]\r\nC:\\App\r\n");
-  OpenModel();
-  std::filesystem::remove(app_ / "Setup.log");
-  bool ok = false;
-  Answer("Remove Programs From Your Computer", [&](ui::HWND dialog) {
-    test::WhenTrue([dialog] { return Enabled(dialog, kProgressOk); },
-                   [&, dialog] {
-                     ok = true;
-                     automation::Click(dialog, kProgressOk);
-                   });
-  });
-  ProgressDialogFactory factory(&model_, Removal());
-  EXPECT_EQ(RunDialog(kProgressDialog, nullptr, factory), IDM_CLOSE);
-  EXPECT_TRUE(ok);
+// A removal that fails never ends in "successfully completed": a thread that stops (its log
+// taken away) says so and why; a shared file whose deletion could not be deferred is listed.
+TEST_F(UninstallerUiDialogsTest, ProgressNeverCallsAFailureASuccess) {
+  struct Case {
+    std::string name;
+    std::string status;
+    std::string list;  // "<disabled>": Details stays disabled
+  };
+  const Case cases[] = {
+      {"thread_failed", "The removal stopped before it was complete: Setup.log cannot be opened.",
+       "<disabled>"},
+      {"deferral_failed",
+       "Some elements could not be removed. You should manually remove items related to the "
+       "application.",
+       "File not removed: \"C:\\W\\busy.dll\"\r\n"},
+  };
+  for (const Case& c : cases) {
+    if (c.name == "thread_failed") {
+      WriteLog("[APPDIR]\r\nC:\\App\r\n");
+      OpenModel();
+      std::filesystem::remove(app_ / "Setup.log");
+    } else {
+      // A shared file that cannot be deleted now (a folder where the file would be) and whose
+      // deletion at the next start cannot be recorded (a folder where the list would be).
+      MakeFile("W\\busy.dll\\inside");
+      std::filesystem::create_directories(state_ / "pending");
+      reg::Key counts;
+      ASSERT_EQ(reg::openKey(reg::Root::LocalMachine, kSharedDllsKey, counts), 0u);
+      counts.setDword("C:\\W\\busy.dll", 1);
+      WriteLog("[SHAREDFILES]\r\nC:\\W\\busy.dll\r\n");
+      OpenModel();
+      Answer("Remove Shared File?", [](ui::HWND dialog) { automation::Click(dialog, 1059); });
+    }
+    std::string status, list = "<disabled>";
+    Answer("Remove Programs From Your Computer", [&](ui::HWND dialog) {
+      test::WhenTrue([dialog] { return Enabled(dialog, kProgressOk); },
+                     [&, dialog] {
+                       status = TextOf(dialog, kStatusText);
+                       Render(dialog, "progress_" + c.name);
+                       automation::Click(dialog, kDetailsButton);  // refused while disabled
+                       automation::Click(dialog, kProgressOk);
+                     });
+    });
+    Answer("Items Not Removed", [&](ui::HWND dialog) {
+      list = TextOf(dialog, kDetailsList);
+      automation::Click(dialog, ui::IDOK);
+    });
+    ProgressDialogFactory factory(&model_, Removal());
+    EXPECT_EQ(RunDialog(kProgressDialog, nullptr, factory), IDM_CLOSE) << c.name;
+    EXPECT_EQ(status, c.status) << c.name;
+    EXPECT_EQ(list, c.list) << c.name;
+  }
+  reg::Key counts;
+  std::uint32_t count = 7;
+  ASSERT_EQ(reg::openKey(reg::Root::LocalMachine, kSharedDllsKey, counts), 0u);
+  EXPECT_EQ(counts.getDword("C:\\W\\busy.dll", count), 0u);  // the count stays, at 0
+  EXPECT_EQ(count, 0u);
+  EXPECT_TRUE(std::filesystem::exists(OnDrive("W/busy.dll/inside")));
 }
 
 TEST_F(UninstallerUiDialogsTest, SharedFileQuestionLooksFinished) {

@@ -16,8 +16,10 @@
 #include "platform/win32ui/window.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_environment.h"
+#include "uninstaller/app/app_model.h"
 #include "uninstaller/app/application.h"
 #include "uninstaller/app/stages.h"
+#include "uninstaller/log/file.h"
 #include "uninstaller/remove/shared_files.h"
 #include "uninstaller/ui/main_window.h"
 #include "uninstaller/ui/resources.h"
@@ -151,6 +153,34 @@ TEST_F(UninstallerUiWholeRunTest, MissingLogEndsTheRunAfterItsOwnBox) {
   EXPECT_TRUE(titles_.empty());
   EXPECT_NE(readFile(state_ / "pending").find(std::filesystem::absolute(copy_).string()),
             std::string::npos);
+}
+
+// A log that cannot be used ends stage 2 after its one box, before any question: one that holds
+// no section (empty, random bytes), and one that another uninstaller is working on.
+TEST_F(UninstallerUiWholeRunTest, UnusableLogEndsTheRunBeforeAnyQuestion) {
+  MakeFile("Program Files\\Korvane\\kvn.exe");
+  const std::string appFiles = "[APPFILES]\r\nC:\\Program Files\\Korvane\\kvn.exe\r\n";
+  struct Case {
+    std::string log;
+    bool held;  // another holds the log's lock
+    std::string box;
+  };
+  const Case cases[] = {
+      {"", false, kUnreadableLogText},
+      {std::string("\x8f\x01\xfe\r\n\x07[\x9c\0\xff\r\n", 11), false, kUnreadableLogText},
+      {std::string(test::kTexts) + appFiles, true, kLogInUseText},
+  };
+  for (const Case& c : cases) {
+    kvn::test::writeFile(app_ / "Setup.log", c.log);
+    File other;
+    ASSERT_TRUE(other.Open(app_.path().string(), "Setup.log", 0));
+    ASSERT_TRUE(!c.held || other.TryLock());
+    boxes_.clear();
+    EXPECT_EQ(RunStageTwo(), -1);
+    EXPECT_EQ(boxes_, std::vector<std::string>{std::string("Error: ") + c.box});
+    EXPECT_TRUE(titles_.empty());
+  }
+  EXPECT_TRUE(std::filesystem::exists(OnDrive("Program Files/Korvane/kvn.exe")));
 }
 
 // The hub's menu: File, Exit closes it and ends the loop with 0; the Edit items are greyed.
