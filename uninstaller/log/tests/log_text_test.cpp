@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/temp_dir.h"
@@ -164,6 +165,49 @@ TEST(UninstallerLogTextFormTest, FileNameIsMatchedWithoutCaseAndMissingLogRaises
     EXPECT_EQ(e.code, 2);
     EXPECT_EQ(e.kind, AppExceptionKind::File);
   }
+}
+
+// Whether a log holds any section header once decoded: what tells a setup log from anything
+// else.
+TEST(UninstallerLogTextFormTest, SectionHeaderTellsALogFromOtherBytes) {
+  struct Case {
+    std::string bytes;
+    bool log;
+  };
+  const Case cases[] = {
+      {kFixtureLog, true},
+      {Complemented(kFixtureLog), true},
+      {"[APPFILES]", true},  // a last line without its line end is still a line
+      {"[COMMON] with a remark\r\n", true},
+      {"", false},
+      {"[]\r\n", false},
+      {"[\r\n]\r\n", false},
+      {"plain text, no sections\r\n", false},
+      {std::string("\x8f\x01\xfe\r\n\x07[\x9c\0\xff", 10), false},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    writeFile(dir / "Setup.log", c.bytes);
+    EXPECT_EQ(LogText(dir.path().string(), "Setup.log").HasSectionHeader(), c.log) << c.bytes;
+  }
+}
+
+// A log read by two threads at once gives both the same lines.
+TEST(UninstallerLogTextFormTest, TwoThreadsReadOneLog) {
+  std::string text = "[COMMON]\r\n1001=x\r\n[APPFILES]\r\n";
+  for (int i = 0; i < 2000; ++i) {
+    text += "C:\\App\\f" + std::to_string(i) + "\r\n";
+  }
+  TempDir dir;
+  writeFile(dir / "Setup.log", text);
+  const LogText log(dir.path().string(), "Setup.log");
+  std::vector<std::string> seen[2];
+  std::thread other([&] { seen[1] = Lines(log, "APPFILES"); });
+  seen[0] = Lines(log, "APPFILES");
+  other.join();
+  EXPECT_EQ(seen[0].size(), 2000u);
+  EXPECT_EQ(seen[0], seen[1]);
+  EXPECT_EQ(seen[0][1999], "C:\\App\\f1999");
 }
 
 TEST(UninstallerSubstituteTest, FirstOccurrenceOnly) {
