@@ -11,6 +11,8 @@ string(REPLACE "\\" "\\\\" exec "${exec}")  # the string value's own escape
 set(KORVANE_EXEC "${exec} %f")
 file(READ "${KORVANE_ENTRY_TEMPLATE}" entry)
 string(CONFIGURE "${entry}" entry @ONLY)
-file(WRITE "${KORVANE_ENTRY_WORK_DIR}/applications/korvane.desktop" "${entry}")
-file(INSTALL DESTINATION "${CMAKE_INSTALL_PREFIX}/share/applications" TYPE FILE
-  FILES "${KORVANE_ENTRY_WORK_DIR}/applications/korvane.desktop")
+# Written straight into place (installs into several prefixes may run at once).
+set(target "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/share/applications/korvane.desktop")
+message(STATUS "Installing: ${target}")
+file(WRITE "${target}" "${entry}")
+list(APPEND CMAKE_INSTALL_MANIFEST_FILES "${target}")

@@ -32,6 +32,5 @@ install(DIRECTORY ${CMAKE_BINARY_DIR}/share/icons/hicolor DESTINATION share/icon
 # the install is given.
 install(CODE "
   set(KORVANE_ENTRY_TEMPLATE \"${CMAKE_SOURCE_DIR}/player/desktop/korvane.desktop.in\")
-  set(KORVANE_ENTRY_WORK_DIR \"${install_work}\")
   set(KORVANE_INSTALL_PROGRAM_DIR \"${KORVANE_INSTALL_PROGRAM_DIR}\")")
 install(SCRIPT ${CMAKE_SOURCE_DIR}/cmake/InstallDesktopEntry.cmake)
