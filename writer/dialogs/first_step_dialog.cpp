@@ -270,6 +270,13 @@ void FirstStepDialog::onAccept() {
     return;
   }
   readButtonsIntoState();
+  // The output must never replace what the job reads from (the same file, by any name).
+  StepState named = state_;
+  applyAcceptedOutputNames(action_, named);
+  if (namesASourceFile(finalOutputName(action_, named), state_)) {
+    MessageBox(dialog_, kSameAsSourceText, kWizardCaption, MB_OK | MB_ICONWARNING);
+    return;
+  }
   if (action_ == SmjsAction::smjs_image) {
     state_.jpeg_quality =
         static_cast<int>(GetDlgItemInt(dialog_, ids::kQualityNumber, nullptr, FALSE));

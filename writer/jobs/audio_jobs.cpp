@@ -1,8 +1,5 @@
 #include "writer/jobs/audio_jobs.h"
 
-#include <filesystem>
-#include <system_error>
-
 #include "platform/system/text.h"
 #include "platform/win32ui/message_numbers.h"
 #include "writer/jobs/codec_routines.h"
@@ -45,15 +42,6 @@ bool scanAndAsk(HResult scanned, SmjsAction action, int& mp3Choice) {
   return dialogs && dialogs->runSteps(action, steps, jobState().owner_window);
 }
 
-// After the progress dialog of an MP3 output: `base`.mp3 replaced by `base`.wav.
-void renameToMp3(const std::string& base) {
-  std::error_code error;
-  const std::filesystem::path mp3 = base + ".mp3";
-  if (std::filesystem::exists(mp3, error))
-    std::filesystem::remove(mp3, error);
-  std::filesystem::rename(base + ".wav", mp3, error);  // failures are ignored
-}
-
 }  // namespace
 
 void runAudioGraph(bool toMp3) {
@@ -61,16 +49,18 @@ void runAudioGraph(bool toMp3) {
   int channels = 2;
   int rate = 44100;
   pcmGroupChannelsAndRate(&channels, &rate);
-  HResult hr = build_audio_back_end(rate);
+  // An MP3 output is written under a temporary name and takes its ".mp3" name at the end: a
+  // ".wav" file of the same name is never touched.
+  steps.output_base += toMp3 ? ".mp3" : ".wav";
+  OutputFile output;
+  if (!reserveOutput(output, steps.output_base))
+    return;
+  HResult hr = build_audio_back_end(rate, output.temporaryPath());
   if (media::failed(hr)) {
     reportFailure(hr);
     return;
   }
-  const std::string renameBase = steps.output_base;
-  steps.output_base += toMp3 ? ".mp3" : ".wav";
-  runBuiltGraph(kProcessingTitle, steps.output_base, false, 0);
-  if (toMp3)
-    renameToMp3(renameBase);
+  settleOutput(output, runBuiltGraph(kProcessingTitle, steps.output_base, false, 0));
 }
 
 void extract_audio() {

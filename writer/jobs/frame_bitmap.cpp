@@ -1,8 +1,8 @@
 #include "writer/jobs/frame_bitmap.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 
 #include "platform/media/media_type.h"
 
@@ -43,10 +43,6 @@ uint32_t pixelBytes(const media::BitmapInfoHeader& h) {
   return stride * static_cast<uint32_t>(std::abs(h.height));
 }
 
-struct FileCloser {
-  void operator()(FILE* f) const { std::fclose(f); }
-};
-
 }  // namespace
 
 int write_frame_bitmap(const std::string& path, const std::vector<uint8_t>& packed) {
@@ -58,7 +54,7 @@ int write_frame_bitmap(const std::string& path, const std::vector<uint8_t>& pack
   if (packed.size() < 40 + t)
     return -1;
   s = std::min<uint32_t>(s, static_cast<uint32_t>(packed.size() - 40 - t));
-  std::unique_ptr<FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
+  FILE* file = std::fopen(path.c_str(), "wb");
   if (!file)
     return -1;
   std::vector<uint8_t> fileHeader;
@@ -66,9 +62,14 @@ int write_frame_bitmap(const std::string& path, const std::vector<uint8_t>& pack
   put32(fileHeader, 14 + 40 + t + s);
   put32(fileHeader, 0);
   put32(fileHeader, 14 + 40 + t);
-  std::fwrite(fileHeader.data(), 1, fileHeader.size(), file.get());
-  std::fwrite(packed.data(), 1, 40 + t + s, file.get());
-  return 0;
+  const bool written =
+      std::fwrite(fileHeader.data(), 1, fileHeader.size(), file) == fileHeader.size() &&
+      std::fwrite(packed.data(), 1, 40 + t + s, file) == 40 + t + s && std::fflush(file) == 0;
+  const int writeError = errno;
+  const bool closed = std::fclose(file) == 0;  // a full disk may show only here
+  if (!written)
+    errno = writeError;
+  return written && closed ? 0 : -1;
 }
 
 }  // namespace kvn::writer

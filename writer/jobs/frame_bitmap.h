@@ -8,8 +8,8 @@
 
 namespace kvn::writer {
 
-// 0, or -1 when the file cannot be opened for writing (nothing is written then) or the frame is
-// shorter than its header says.
+// 0, or -1 when the file cannot be opened for writing (nothing is written then), cannot be
+// written whole (errno tells why: a full disk ...) or the frame is shorter than its header says.
 int write_frame_bitmap(const std::string& path, const std::vector<uint8_t>& packed);
 
 }  // namespace kvn::writer

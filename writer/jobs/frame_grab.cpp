@@ -1,12 +1,10 @@
 #include "writer/jobs/frame_grab.h"
 
-#include <filesystem>
-#include <system_error>
+#include <cerrno>
 
 #include "platform/media/controls.h"
 #include "platform/media/filter_graph.h"
 #include "platform/media/media_guids.h"
-#include "platform/system/files.h"
 #include "platform/win32ui/message_numbers.h"
 #include "writer/jobs/bmp_to_jpeg.h"
 #include "writer/jobs/frame_bitmap.h"
@@ -14,7 +12,9 @@
 #include "writer/jobs/job_dialogs.h"
 #include "writer/jobs/job_messages.h"
 #include "writer/jobs/job_state.h"
+#include "writer/jobs/output_file.h"
 #include "writer/jobs/step_state.h"
+#include "writer/jobs/temporary_file.h"
 
 namespace kvn::writer {
 
@@ -167,21 +167,34 @@ void extract_image(int frame_time) {
   JobDialogs* dialogs = jobDialogs();
   if (!dialogs || !dialogs->runSteps(SmjsAction::smjs_image, steps, job.owner_window))
     return;
-  std::vector<uint8_t> packed;
-  const HResult hr = grabFrame(job.source_path, frame_time, &packed);
+  // The picture is written beside its name and takes it only once it is whole: a folder that is
+  // gone or a write that fails is reported, and an older picture of the name stays.
+  OutputFile output;
+  HResult hr = output.reserve(steps.image_path);
   if (media::failed(hr)) {
     reportFailure(hr);
     return;
   }
-  if (steps.image_as_jpeg != 1) {
-    write_frame_bitmap(steps.image_path, packed);
+  std::vector<uint8_t> packed;
+  if (media::failed(hr = grabFrame(job.source_path, frame_time, &packed))) {
+    reportFailure(hr);
     return;
   }
-  const std::string temporary = system::temporaryFolder() + "/kwbmptmp.bmp";
-  if (write_frame_bitmap(temporary, packed) == 0)
-    bmp_to_jpeg(temporary, steps.image_path, steps.jpeg_quality);
-  std::error_code error;
-  std::filesystem::remove(temporary, error);
+  if (steps.image_as_jpeg != 1) {
+    if (write_frame_bitmap(output.temporaryPath(), packed) != 0)
+      return reportFailure(media::fileErrorOf(errno, media::kCannotWriteFile));
+  } else {
+    TemporaryFile bitmap;  // the job's own "kwbmptmp" bitmap, gone when the job ends
+    if (media::failed(hr = bitmap.create("kwbmptmp", ".bmp")))
+      return reportFailure(hr);
+    if (write_frame_bitmap(bitmap.path(), packed) != 0)
+      return reportFailure(media::fileErrorOf(errno, media::kCannotWriteFile));
+    errno = 0;
+    if (!bmp_to_jpeg(bitmap.path(), output.temporaryPath(), steps.jpeg_quality))
+      return reportFailure(media::fileErrorOf(errno, media::kCannotWriteFile));
+  }
+  if (media::failed(hr = output.commit()))
+    reportFailure(hr);
 }
 
 }  // namespace kvn::writer

@@ -1,6 +1,7 @@
 #include "writer/jobs/smjs_job_runner.h"
 
 #include "platform/media/filter_graph.h"
+#include "platform/system/text.h"
 #include "platform/win32ui/message_numbers.h"
 #include "platform/win32ui/window.h"
 #include "writer/jobs/audio_jobs.h"
@@ -11,6 +12,7 @@
 #include "writer/jobs/smjs_action.h"
 #include "writer/jobs/step_state.h"
 #include "writer/jobs/video_jobs.h"
+#include "writer/server/fragment_list.h"
 
 namespace kvn::writer {
 
@@ -39,6 +41,15 @@ void setJobStateFrom(const SmjsJob& object) {
   job.source_path = object.FilePath;
   steps.output_path = object.OutFilePath;
   steps.picker_check_pending = false;
+  steps.source_files.clear();
+  const SmjsAction action = actionFromCode(object.action);
+  if (action == SmjsAction::smjs_joinvideo || action == SmjsAction::smjs_joinaudio ||
+      action == SmjsAction::smjs_mix) {
+    for (const FragmentEntry& entry : fragmentList().entries())
+      steps.source_files.push_back(system::utf16ToUtf8(entry.path));
+  } else {
+    steps.source_files.push_back(object.FilePath);
+  }
   // Every job with a picker shares one device enumerator.
   job.devices = std::make_unique<media::DeviceEnumerator>();
 }

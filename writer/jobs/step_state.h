@@ -5,6 +5,7 @@
 // (the writer runs one job per process). Text is UTF-8; folders are joined to names with '/'.
 #include <array>
 #include <string>
+#include <vector>
 
 #include "writer/jobs/smjs_action.h"
 
@@ -29,6 +30,8 @@ struct StepState {
   int join_to_mp3 = 0;
   int image_as_jpeg = 0;
   int jpeg_quality = 95;
+  // The job's source files (the source, or every fragment): no output may replace one.
+  std::vector<std::string> source_files;
   std::string step_title;
   std::string step_button;
   std::string preferred_name_1;
@@ -57,5 +60,11 @@ StepState& stepState();
 // `output_name`: `output_base` and `output_path` (video: ".avi"; audio: ".wav"; the mix by
 // `mix_with_video`), or for the image job the name's ".bmp"/".jpg" and `image_path`.
 void applyAcceptedOutputNames(SmjsAction action, StepState& state);
+
+// The file the job gives to the user once the names are applied: the image path, the ".avi"
+// output, or `output_base` with ".wav" or ".mp3" by the WAV/MP3 choice of the action.
+std::string finalOutputName(SmjsAction action, const StepState& state);
+// Whether `path` is the same file (device and inode) as one of the job's sources.
+bool namesASourceFile(const std::string& path, const StepState& state);
 
 }  // namespace kvn::writer

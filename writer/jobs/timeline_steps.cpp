@@ -208,7 +208,7 @@ HResult buildAviBackEnd(bool withAudio, bool useVideoCompressor, const std::stri
   return media::kOk;
 }
 
-HResult build_audio_back_end(int pcmRate) {
+HResult build_audio_back_end(int pcmRate, const std::string& file) {
   JobState& job = jobState();
   media::FilterGraph& graph = *job.graph;
   std::shared_ptr<media::Filter> wav;
@@ -231,7 +231,7 @@ HResult build_audio_back_end(int pcmRate) {
   media::MediaType connection;
   if (media::failed(hr = input->connectionMediaType(&connection)))
     return hr;
-  if (media::failed(hr = fileWriterBehind(graph, *wav, stepState().output_path)))
+  if (media::failed(hr = fileWriterBehind(graph, *wav, file)))
     return hr;
   const auto wave = connection.waveFormat();
   writeWavWriterValues(wave ? wave->bytes() : connection.format,
@@ -268,14 +268,14 @@ HResult configureVideoCodec() {
   return hr;
 }
 
-bool runBuiltGraph(const std::string& title, const std::string& destination, bool autoClose,
-                   int64_t positionBase) {
+GraphOutcome runBuiltGraph(const std::string& title, const std::string& destination, bool autoClose,
+                           int64_t positionBase) {
   JobState& job = jobState();
   StepState& steps = stepState();
   steps.step_title = title;
   JobDialogs* dialogs = jobDialogs();
   if (!dialogs || !job.graph)
-    return false;
+    return GraphOutcome::Stopped;
   ProgressRun run;
   run.owner = job.owner_window;
   run.step_title = title;
@@ -294,9 +294,33 @@ bool runBuiltGraph(const std::string& title, const std::string& destination, boo
   if (ending.code == media::kEventErrorAbort) {
     // The abort's own code, so the user reads what went wrong (no space left, ...).
     reportFailure(media::failed(ending.param1) ? ending.param1 : media::kFail);
+    return GraphOutcome::Failed;
+  }
+  return completed ? GraphOutcome::Completed : GraphOutcome::Stopped;
+}
+
+void settleOutput(OutputFile& output, GraphOutcome outcome) {
+  switch (outcome) {
+    case GraphOutcome::Completed:
+      if (const HResult hr = output.commit(); media::failed(hr))
+        reportFailure(hr);
+      return;
+    case GraphOutcome::Stopped:
+      output.keepPartial();
+      return;
+    case GraphOutcome::Failed:
+      output.discard();
+      return;
+  }
+}
+
+bool reserveOutput(OutputFile& output, const std::string& finalPath) {
+  const HResult hr = output.reserve(finalPath);
+  if (media::failed(hr)) {
+    reportFailure(hr);
     return false;
   }
-  return completed;
+  return true;
 }
 
 uint32_t sampleCountFor(double begin, double end, int rate) {

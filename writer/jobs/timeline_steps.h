@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/media/timeline.h"
+#include "writer/jobs/output_file.h"
 
 namespace kvn::writer {
 
@@ -29,16 +30,25 @@ media::HResult addSource(media::TimelineTrack& track, const std::string& path, d
 media::HResult renderTimeline(bool smart, bool dynamicSources);
 // F: multiplexer, compressors and file writer behind group 0 (and group 1 when `withAudio`).
 media::HResult buildAviBackEnd(bool withAudio, bool useVideoCompressor, const std::string& file);
-// The WAV writer back end behind group 0, with the WFEX and NSAMP values written.
-media::HResult build_audio_back_end(int pcmRate);
+// The WAV writer back end behind group 0 writing `file`, with the WFEX and NSAMP values written.
+media::HResult build_audio_back_end(int pcmRate, const std::string& file);
 // The multiplexer's interleaving for an AVI with audio.
 media::HResult setMuxInterleaving(bool full);
 // G: the codec's own configuration dialog when its row has one; a failure ends the job.
 media::HResult configureVideoCodec();
-// H: runs the job's graph under the progress dialog; answers `completed`. A graph that ended by
-// an error abort is reported and answers false.
-bool runBuiltGraph(const std::string& title, const std::string& destination, bool autoClose,
-                   int64_t positionBase);
+// How a run of the job's graph ended: written to its end, stopped by the user (or never
+// started), or ended by an error.
+enum class GraphOutcome { Completed, Stopped, Failed };
+// H: runs the job's graph under the progress dialog. A graph that ended by an error abort is
+// reported with the abort's code.
+GraphOutcome runBuiltGraph(const std::string& title, const std::string& destination, bool autoClose,
+                           int64_t positionBase);
+// Gives the output its final name by the outcome (OutputFile): the whole file replaces, a
+// stopped one takes only a free name, a failed one is dropped. A failed rename is reported.
+void settleOutput(OutputFile& output, GraphOutcome outcome);
+// Reserves the output's temporary file beside `finalPath`; reports and answers false when the
+// folder cannot take it.
+bool reserveOutput(OutputFile& output, const std::string& finalPath);
 
 // The sample count that NSAMP holds for a span at a rate.
 uint32_t sampleCountFor(double begin, double end, int rate);

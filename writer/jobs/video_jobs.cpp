@@ -1,11 +1,8 @@
 #include "writer/jobs/video_jobs.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
 
 #include "platform/media/media_guids.h"
-#include "platform/system/files.h"
 #include "platform/system/text.h"
 #include "platform/win32ui/message_numbers.h"
 #include "writer/jobs/audio_jobs.h"
@@ -17,6 +14,7 @@
 #include "writer/jobs/logo_track.h"
 #include "writer/jobs/source_scan.h"
 #include "writer/jobs/step_state.h"
+#include "writer/jobs/temporary_file.h"
 #include "writer/jobs/timeline_steps.h"
 #include "writer/server/fragment_list.h"
 
@@ -193,13 +191,18 @@ void extract_video() {
     return fail(hr);
   bypass_filter_class(*job.graph, true);
 
-  std::string file = steps.output_path;
+  // Phase 1 writes a file of this job's own in the temporary folder (gone when the job ends);
+  // a single phase writes beside the output and gives it its name at the end.
+  TemporaryFile phaseOne;
+  OutputFile output;
   if (twoPhases) {
-    job.temp_path = system::temporaryFolder() + "/kwavitmp.avi";
-    std::error_code error;
-    std::filesystem::remove(job.temp_path, error);
-    file = job.temp_path;
+    if (media::failed(hr = phaseOne.create("kwavitmp", ".avi")))
+      return fail(hr);
+    job.temp_path = phaseOne.path();
+  } else if (!reserveOutput(output, steps.output_path)) {
+    return;
   }
+  const std::string& file = twoPhases ? job.temp_path : output.temporaryPath();
   if (media::failed(hr = buildAviBackEnd(!fast && withAudio, !fast, file)))
     return fail(hr);
   remove_unconnected_filters(*job.graph);
@@ -209,9 +212,11 @@ void extract_video() {
     return fail(hr);
 
   const int64_t positionBase = fast ? static_cast<int64_t>(job.job_begin * 10'000'000) : 0;
-  const bool completed = runBuiltGraph(twoPhases ? kPhaseOneTitle : kProcessingTitle,
-                                       steps.output_base, twoPhases, positionBase);
-  if (twoPhases && completed) {
+  const GraphOutcome outcome = runBuiltGraph(twoPhases ? kPhaseOneTitle : kProcessingTitle,
+                                             steps.output_base, twoPhases, positionBase);
+  if (!twoPhases) {
+    settleOutput(output, outcome);
+  } else if (outcome == GraphOutcome::Completed) {
     if (job.range_position)
       job.range_position->getStopTime(&job.job_end);
     run_phase_two();
@@ -248,12 +253,15 @@ void run_phase_two() {
   if (media::failed(hr = renderTimeline(true, false)))
     return fail(hr);
   bypass_filter_class(*job.graph, false);
-  if (media::failed(hr = buildAviBackEnd(true, false, steps.output_path)))
+  OutputFile output;
+  if (!reserveOutput(output, steps.output_path))
+    return;
+  if (media::failed(hr = buildAviBackEnd(true, false, output.temporaryPath())))
     return fail(hr);
   remove_unconnected_filters(*job.graph);
   if (media::failed(hr = setMuxInterleaving(true)))
     return fail(hr);
-  runBuiltGraph(kPhaseTwoTitle, steps.output_base, false, 0);
+  settleOutput(output, runBuiltGraph(kPhaseTwoTitle, steps.output_base, false, 0));
 }
 
 void join_video() {
@@ -298,14 +306,18 @@ void join_video() {
         media::failed(hr = layFragmentsBackToBack(*audioTrack, entries, false, nullptr)))
       return fail(hr);
   }
-  if (media::failed(hr = renderTimeline(false, true)) ||
-      media::failed(hr = buildAviBackEnd(withAudio, true, steps.output_path)))
+  if (media::failed(hr = renderTimeline(false, true)))
+    return fail(hr);
+  OutputFile output;
+  if (!reserveOutput(output, steps.output_path))
+    return;
+  if (media::failed(hr = buildAviBackEnd(withAudio, true, output.temporaryPath())))
     return fail(hr);
   if (withAudio && media::failed(hr = setMuxInterleaving(false)))
     return fail(hr);
   if (media::failed(hr = configureVideoCodec()))
     return fail(hr);
-  runBuiltGraph(kProcessingTitle, steps.output_base, false, 0);
+  settleOutput(output, runBuiltGraph(kProcessingTitle, steps.output_base, false, 0));
 }
 
 void mix() {
@@ -369,10 +381,13 @@ void mix() {
     return fail(hr);
 
   if (withVideo) {
-    if (media::failed(hr = buildAviBackEnd(true, true, steps.output_path)) ||
+    OutputFile output;
+    if (!reserveOutput(output, steps.output_path))
+      return;
+    if (media::failed(hr = buildAviBackEnd(true, true, output.temporaryPath())) ||
         media::failed(hr = setMuxInterleaving(false)) || media::failed(hr = configureVideoCodec()))
       return fail(hr);
-    runBuiltGraph(kProcessingTitle, steps.output_base, false, 0);
+    settleOutput(output, runBuiltGraph(kProcessingTitle, steps.output_base, false, 0));
     return;
   }
   // Audio only. A mix whose step dialog chose video while no fragment has any writes WAV under

@@ -129,23 +129,20 @@ TEST(AudioJobs, JoinLaysTheFragmentsWithAudioBackToBackInListOrder) {
   EXPECT_EQ(samples, 3u * 44100);
 }
 
-TEST(AudioJobs, AnOutputThatCannotBeWrittenIsReportedNotTakenAsSaved) {
+TEST(AudioJobs, AnOutputFolderThatIsGoneIsReportedBeforeAnythingIsWritten) {
   kvn::test::TempDir dir;
   const auto clip = dir / "clip.wav";
   ASSERT_TRUE(kvn::test::makeClip(clip, {.seconds = 3.0, .video = false}));
   auto& dialogs = installScriptedDialogs();
-  answerAudioSteps(dialogs, dir.path(), false);
-  auto answer = dialogs.steps;
-  dialogs.steps = [&](SmjsAction action, StepState& state) {
-    answer(action, state);
-    state.output_path = "/dev/full";  // every write fails: the disk is full
-    return true;
-  };
+  answerAudioSteps(dialogs, dir.path() / "gone", true);  // removed after the user chose it
   runDxRip(makeJob(2, clip.string(), 0, 3));
-  ASSERT_EQ(dialogs.progressShown.size(), 1u);
-  // The graph started and failed while writing: an error abort; the job tells the user why.
+  EXPECT_TRUE(dialogs.progressShown.empty());
   EXPECT_EQ(messageBoxes(),
-            std::vector<std::string>{"Korvane|" + media::errorText(media::kDiskFull)});
+            std::vector<std::string>{"Korvane|" + media::errorText(media::kPathNotFound)});
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                          std::filesystem::directory_iterator()),
+            1)
+      << "only the source";
 }
 
 TEST(AudioJobs, SampleCountsOfTheWavWriter) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 #include "platform/system/files.h"
 #include "tests/support/fixture_clips.h"
@@ -122,6 +123,41 @@ TEST_F(GrabFixture, ASourceWithoutVideoIsReportedAndWritesNothing) {
   runDxRip(makeJob(1, clip.string(), 1, 1));
   EXPECT_EQ(messageBoxes().size(), 2u);
   EXPECT_FALSE(std::filesystem::exists(dir / "frame.bmp"));
+}
+
+TEST_F(GrabFixture, AFolderThatIsGoneOrAWriteThatFailsIsReportedAndAnOlderPictureStays) {
+  struct Case {
+    bool jpeg;
+    bool folderGone;  // else the disk fills up while the picture is written
+    media::HResult shown;
+  };
+  const Case cases[] = {{false, true, media::kPathNotFound},
+                        {true, true, media::kPathNotFound},
+                        {false, false, media::kFileTooLarge},
+                        {true, false, media::kFileTooLarge}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.jpeg ? "JPEG" : "BMP") + (c.folderGone ? ", no folder" : ", full"));
+    const auto older = dir / (c.jpeg ? "frame.jpg" : "frame.bmp");
+    kvn::test::writeFile(older, "an older picture");
+    auto& dialogs = installScriptedDialogs();
+    answerImageStep(dialogs, c.folderGone ? dir / "gone" : dir.path(), c.jpeg);
+    const size_t before = messageBoxes().size();
+    {
+      std::optional<test::FileSizeLimit> full;
+      if (!c.folderGone)
+        full.emplace(4096);  // the 160 x 120 picture needs 57 kB
+      runDxRip(makeJob(1, clip.string(), 2, 2));
+    }
+    const auto boxes = messageBoxes();
+    ASSERT_EQ(boxes.size(), before + 1);
+    EXPECT_EQ(boxes.back(), "Korvane|" + media::errorText(c.shown));
+    EXPECT_EQ(kvn::test::readFile(older), "an older picture");
+    EXPECT_EQ(test::filesIn(dir.path()),
+              (std::vector<std::string>{"clip.avi", older.filename().string()}));
+    for (const auto& name : test::filesIn(system::temporaryFolder()))
+      EXPECT_NE(name.rfind("kwbmptmp", 0), 0u) << "the job's bitmap is left: " << name;
+    std::filesystem::remove(older);
+  }
 }
 
 TEST(BmpToJpeg, ConvertsEightAndTwentyFourBitBitmapsAtAnyQuality) {

@@ -1,6 +1,10 @@
 #include "writer/jobs/tests/job_test_support.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <algorithm>
 
 #include "platform/media/controls.h"
 #include "platform/media/device_enumerator.h"
@@ -105,6 +109,31 @@ std::vector<std::string> messageBoxes() {
   for (const auto& box : win32ui::automation::MessageBoxesShown())
     rows.push_back(box.caption + "|" + box.text);
   return rows;
+}
+
+FileSizeLimit::FileSizeLimit(long bytes) {
+  signal(SIGXFSZ, SIG_IGN);
+  rlimit limit{};
+  getrlimit(RLIMIT_FSIZE, &limit);
+  previous_ = static_cast<long>(limit.rlim_cur);
+  limit.rlim_cur = static_cast<rlim_t>(bytes);
+  setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+FileSizeLimit::~FileSizeLimit() {
+  rlimit limit{};
+  getrlimit(RLIMIT_FSIZE, &limit);
+  limit.rlim_cur = static_cast<rlim_t>(previous_);
+  setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+std::vector<std::string> filesIn(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 void expectMp3Lasting(const std::filesystem::path& output, double seconds) {

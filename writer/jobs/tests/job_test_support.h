@@ -48,6 +48,22 @@ void runDxRip(const SmjsJob& job);
 // Message boxes shown so far as "caption|text" rows.
 std::vector<std::string> messageBoxes();
 
+// While it lives, no file this process writes may grow past `bytes`: a write beyond fails as it
+// would on a full disk (EFBIG), without a signal.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(long bytes);
+  ~FileSizeLimit();
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  long previous_ = -1;
+};
+
+// The names of the files in `folder`, sorted.
+std::vector<std::string> filesIn(const std::filesystem::path& folder);
+
 // Expects `output` to be an MP3 file of 44.1 kHz stereo that decodes to `seconds` of sound.
 void expectMp3Lasting(const std::filesystem::path& output, double seconds);
 

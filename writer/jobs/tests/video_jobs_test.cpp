@@ -85,10 +85,22 @@ TEST(VideoJobs, SlowExtractionWritesTheFramesOfTheSpanWithSoundStartingTogether)
   EXPECT_NEAR(seconds, 2.0, 2 * 1152.0 / 44100);
 }
 
+// The files in the temporary folder whose names start with `stem`.
+std::vector<std::string> temporaryFilesNamed(const std::string& stem) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(system::temporaryFolder())) {
+    if (entry.path().filename().string().rfind(stem, 0) == 0)
+      names.push_back(entry.path().filename().string());
+  }
+  return names;
+}
+
 TEST(VideoJobs, FastExtractionWithSoundCopiesTheVideoInTwoPhases) {
   kvn::test::TempDir dir;
   const auto clip = dir / "clip.avi";
   ASSERT_TRUE(kvn::test::makeClip(clip, {.seconds = 4.0, .width = kWidth, .height = kHeight}));
+  const auto elsewhere = std::filesystem::path(system::temporaryFolder()) / "kwavitmp.avi";
+  kvn::test::writeFile(elsewhere, "another job's file");
   auto& dialogs = installScriptedDialogs();
   StepState offered;
   answerVideoSteps(dialogs, dir.path(), true);
@@ -108,12 +120,18 @@ TEST(VideoJobs, FastExtractionWithSoundCopiesTheVideoInTwoPhases) {
   EXPECT_EQ(dialogs.progressShown[0].position_base, 10'000'000);
   EXPECT_EQ(dialogs.progressShown[1].step_title, "Korvane Wizard - Media Processing PHASE 2 of 2");
   EXPECT_FALSE(dialogs.progressShown[1].auto_close);
-  const auto temporary = std::filesystem::path(system::temporaryFolder()) / "kwavitmp.avi";
-  EXPECT_TRUE(std::filesystem::exists(temporary));  // the temporary file stays
+  // Phase 1 wrote a file of the job's own, gone with the job; another's file of the name that
+  // the phase once had stays untouched.
+  EXPECT_EQ(kvn::test::readFile(elsewhere), "another job's file");
+  EXPECT_EQ(temporaryFilesNamed("kwavitmp"), std::vector<std::string>{"kwavitmp.avi"});
 
-  // The copy starts at the key frame at 1.0 s (a key frame every 25 frames) and ends at 3.0 s.
+  // The copy starts at the key frame at 1.0 s (a key frame every 25 frames) and ends at 3.0 s:
+  // the source's own packets.
   const auto output = dir / "out.avi";
-  EXPECT_EQ(media::test::packetHashes(output), media::test::packetHashes(temporary));
+  const auto source = media::test::packetHashes(clip);
+  ASSERT_GE(source.size(), 75u);
+  EXPECT_EQ(media::test::packetHashes(output),
+            std::vector<std::string>(source.begin() + 25, source.begin() + 75));
   EXPECT_EQ(frameNumbers(output), range(25, 75));
   EXPECT_DOUBLE_EQ(startOf(output, "a:0"), startOf(output, "v:0"));
 }
