@@ -30,6 +30,8 @@ std::string programPath(const char* argv0) {
 
 int runServer(int argc, char** argv) {
   QApplication app(argc, argv);
+  // The monitor alone ends the server; a job's last window (a message box) closing must not.
+  app.setQuitOnLastWindowClosed(false);
   ServerModule module([] {
     QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit,
                               Qt::QueuedConnection);

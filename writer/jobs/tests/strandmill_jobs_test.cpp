@@ -81,5 +81,39 @@ TEST(StrandmillJobs, FrameGrabThroughTheWriterProcessAndItsDialog) {
   EXPECT_TRUE(picture == frameRgb(clip, 49));
 }
 
+// A job whose last window is a message box leaves the writer running: the caller still asks its
+// id, and the writer ends itself only after the last object is gone.
+TEST(StrandmillJobs, TheWriterOutlivesAJobThatEndsWithAMessage) {
+  system::Process registration;
+  ASSERT_EQ(system::startProcess({kProgram, "/RegServer"}, {}, registration), 0u);
+  ASSERT_EQ(registration.wait(60s), 0u);
+  kvn::test::TempDir dir;
+  const auto clip = dir / "silent.avi";
+  ASSERT_TRUE(
+      kvn::test::makeClip(clip, {.seconds = 1.0, .width = 64, .height = 48, .audio = false}));
+  const auto script = dir / "answers.txt";
+  kvn::test::writeFile(script, "message-box\tok\n");
+  setenv("KORVANE_UI_SCRIPT", script.c_str(), 1);
+  com::DispatchPtr writer;
+  const auto hr = com::createObject("Strandmill.SMJS", &writer);
+  unsetenv("KORVANE_UI_SCRIPT");
+  ASSERT_EQ(hr, com::kOk);
+  com::putProperty(*writer, ids::action, Variant::fromInt32(2));  // audio of a silent clip
+  com::putProperty(*writer, ids::FilePath, Variant::fromUtf8(clip.string()));
+  com::putProperty(*writer, ids::PosBegin, Variant::fromInt32(0));
+  com::putProperty(*writer, ids::PosEnd, Variant::fromInt32(1));
+  EXPECT_EQ(com::callMethod(*writer, ids::dxRip), com::kOk);  // "Audio stream was not found!"
+  const int32_t pid = writerId(*writer);
+  ASSERT_GT(pid, 0);
+  EXPECT_TRUE(std::filesystem::exists("/proc/" + std::to_string(pid)));
+  writer.reset();  // the last object: the idle exit follows some seconds later
+  bool ended = false;
+  for (int i = 0; i < 1500 && !ended; ++i) {
+    ended = !std::filesystem::exists("/proc/" + std::to_string(pid));
+    std::this_thread::sleep_for(20ms);
+  }
+  EXPECT_TRUE(ended) << "the writer ends itself once idle";
+}
+
 }  // namespace
 }  // namespace kvn::writer
