@@ -6,13 +6,14 @@
 #include <QApplication>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/com/activation.h"
 #include "platform/forms/message_box.h"
 #include "platform/system/files.h"
-#include "player/shell/form1.h"
-#include "player/shell/form4.h"
 #include "player/shell/main_app.h"
+#include "player/shell/main_windows.h"
+#include "player/shell/quit_signals.h"
 #include "player/shell/settings_folder.h"
 #include "player/shell/writer_session.h"
 #include "player/wizard/cwizard.h"
@@ -54,43 +55,22 @@ int main(int argc, char** argv) {
   const auto wizardClass = kvn::player::serveWizardClass(wizardHost, kvn::system::programFile());
   kvn::player::registerWriterWhenMissing(folder);
 
-  std::unique_ptr<kvn::player::Form1> form1;
-  std::unique_ptr<kvn::player::Form4> form4;
-  bool running = false;
+  std::unique_ptr<kvn::player::MainWindows> windows;
   kvn::player::MainApp::Hooks hooks;
   hooks.handOver = kvn::player::handOverToRunningPlayer;
   hooks.loadWindows = [&](bool hidden) {
-    form1 = std::make_unique<kvn::player::Form1>();
-    kvn::player::Form4Setup setup;
+    kvn::player::MainWindowsSetup setup;
     setup.programFolder = folder;
     setup.settingsFolder = settings;
     setup.commandLine = commandLine;
-    setup.createWizard = [] {
-      kvn::com::DispatchPtr wizard;
-      kvn::com::createObject("KVN.CWizard", &wizard);
-      return wizard;
-    };
     setup.unloadWizardWindow = [&wizardHost] { wizardHost.unload(); };
     setup.unloaded = [&app] {
       QMetaObject::invokeMethod(&app, &QApplication::quit, Qt::QueuedConnection);
     };
-    form4 = std::make_unique<kvn::player::Form4>(*form1, setup);
-    form1->setControlWindow(form4.get());
-    if (hidden) {
-      form1->Load();
-    } else {
-      // The video window is shown first and is active before the control window loads.
-      form1->Show();
-      form1->Form_Activate();
+    windows = std::make_unique<kvn::player::MainWindows>(std::move(setup));
+    if (!windows->load(hidden)) {
+      windows.reset();
     }
-    if (!form4->load()) {
-      form1->Unload();
-      return;
-    }
-    if (!hidden) {
-      form4->Show();
-    }
-    running = true;
   };
   kvn::player::StartOutcome outcome;
   {
@@ -102,5 +82,17 @@ int main(int argc, char** argv) {
         "Korvane cannot write its start-up file in its settings folder:\n" + settings.string(),
         kvn::forms::vbExclamation, "Korvane");
   }
-  return running ? app.exec() : 0;
+  if (!windows) {
+    return 0;
+  }
+  int status = 0;
+  {
+    // The end of the desktop session (SIGTERM) and Ctrl+C quit as the quit key does.
+    const kvn::player::QuitSignals quitSignals(windows->controlWindow().hWnd());
+    status = app.exec();
+  }
+  // Ended by other means than the control window's unload (the session manager's quit): the
+  // player still saves and unloads.
+  windows->quit();
+  return status;
 }

@@ -3,6 +3,9 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
+#include <algorithm>
+#include <vector>
 
 #include "platform/forms/form.h"
 #include "platform/forms/ui_script.h"
@@ -68,17 +71,34 @@ QMessageBox::Icon iconOf(int flags) {
   }
 }
 
+// The boxes that are open now, newest last.
+std::vector<QPointer<QMessageBox>>& openBoxes() {
+  static std::vector<QPointer<QMessageBox>> boxes;
+  return boxes;
+}
+
+// The window the box belongs to: the owner's, else that of the active form.
+QWidget* ownerWindow(QWidget* owner) {
+  if (owner) {
+    return owner->window();
+  }
+  const Form* active = Form::ActiveForm();
+  return active ? active->window() : nullptr;
+}
+
 }  // namespace
 
 int MsgBox(const std::string& prompt, int flags, const std::string& title, QWidget* owner) {
   const ButtonSet set = buttonSet(flags & 0x0F);
-  QMessageBox box(owner ? owner->window() : nullptr);
+  QWidget* parent = ownerWindow(owner);
+  QMessageBox box(parent);
   box.setWindowTitle(title.empty() ? QApplication::applicationName()
                                    : QString::fromStdString(title));
   box.setText(QString::fromStdString(prompt));
   box.setIcon(iconOf(flags));
   box.setWindowModality(Qt::ApplicationModal);
-  if (flags & vbSystemModal) {
+  // Above an owner that stays on top too, whatever the window manager does with transients.
+  if ((flags & vbSystemModal) || (parent && parent->windowFlags() & Qt::WindowStaysOnTopHint)) {
     box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
   }
   QMessageBox::StandardButtons all;
@@ -96,7 +116,10 @@ int MsgBox(const std::string& prompt, int flags, const std::string& title, QWidg
     box.setEscapeButton(set.buttons[0]);
   }
   uiScript().messageBoxShown(box);
+  openBoxes().push_back(&box);
   box.exec();
+  auto& boxes = openBoxes();
+  boxes.erase(std::remove(boxes.begin(), boxes.end(), &box), boxes.end());
   QAbstractButton* clicked = box.clickedButton();
   if (!clicked) {
     clicked = box.escapeButton();
@@ -105,6 +128,15 @@ int MsgBox(const std::string& prompt, int flags, const std::string& title, QWidg
     clicked = box.button(set.buttons[set.count - 1]);
   }
   return answerOf(box.standardButton(clicked));
+}
+
+void closeMessageBoxes() {
+  const std::vector<QPointer<QMessageBox>> boxes = openBoxes();
+  for (const QPointer<QMessageBox>& box : boxes) {
+    if (box) {
+      box->reject();
+    }
+  }
 }
 
 int MsgBox(const std::string& prompt, int flags, const std::string& title, const Form* owner) {

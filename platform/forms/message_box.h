@@ -38,11 +38,16 @@ inline constexpr int vbIgnore = 5;
 inline constexpr int vbYes = 6;
 inline constexpr int vbNo = 7;
 
-// Shows the box over its owner (a form, or any widget; none: centred on the screen). An empty
-// title shows the application's name. Closing the box without a button gives the answer of its
-// Cancel (or only) button.
+// Shows the box over its owner: the form (or widget) given, else the form of the process that is
+// the active window; with neither it is centred on the screen. The box is kept above its owner,
+// also when the owner stays on top of other windows. An empty title shows the application's
+// name. Closing the box without a button gives the answer of its Cancel (or only) button.
 int MsgBox(const std::string& prompt, int buttons = vbOKOnly, const std::string& title = {},
            const Form* owner = nullptr);
 int MsgBox(const std::string& prompt, int buttons, const std::string& title, QWidget* owner);
+
+// Closes every message box that is open, as closing it without a button does, so that the
+// code that showed it goes on (a program that is told to quit uses it).
+void closeMessageBoxes();
 
 }  // namespace kvn::forms

@@ -8,6 +8,7 @@
 #include "player/shell/form5.h"
 #include "player/shell/main_app.h"
 #include "player/shell/resize_zone.h"
+#include "player/shell/window_reach.h"
 
 namespace kvn::player {
 namespace {
@@ -178,17 +179,17 @@ void Form1::Timer1_Timer() {
 }
 
 void Form1::i1_Click() {
-  Show();
+  showRestored(*this);
   if (form4_) {
-    form4_->Show();
+    showRestored(*form4_);
   }
   Form_Activate();
 }
 
 void Form1::i2_Click() {
-  Hide();
+  hideOrMinimise(*this);
   if (form4_) {
-    form4_->Hide();
+    hideOrMinimise(*form4_);
   }
 }
 

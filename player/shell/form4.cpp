@@ -20,6 +20,7 @@
 #include "player/shell/playlist_file.h"
 #include "player/shell/record_file.h"
 #include "player/shell/slider_math.h"
+#include "player/shell/window_reach.h"
 
 namespace kvn::player {
 namespace {
@@ -247,6 +248,8 @@ bool Form4::load() {
 }
 
 void Form4::Form_Load() {
+  settings_saved_ = false;
+  quit_pending_ = false;
   traymenu = true;
   HaltCaution = false;
   fragment_count = 0;
@@ -330,10 +333,38 @@ void Form4::Form_Load() {
   }
 }
 
-void Form4::Form_Unload(int&) {
+void Form4::Form_Unload(int& Cancel) {
   if (wizardMissing_) {
     return;  // the load stopped before it did anything to save
   }
+  if (road_ && road_->dispatcher().jobRunning()) {
+    // The job is still on the stack (its writer call or its warning): end it and save now, and
+    // unload the windows once the job has returned (Timer1_Timer).
+    road_->dispatcher().abandonJob();
+    saveSettings();
+    quit_pending_ = true;
+    Cancel = 1;
+    return;
+  }
+  saveSettings();
+  road_.reset();
+  side_.reset();
+  wizard.reset();
+  form1_.Unload();
+  unloadOptionsDialog();
+  if (setup_.unloadWizardWindow) {
+    setup_.unloadWizardWindow();
+  }
+  if (setup_.unloaded) {
+    setup_.unloaded();
+  }
+}
+
+void Form4::saveSettings() {
+  if (settings_saved_) {
+    return;
+  }
+  settings_saved_ = true;
   save_playlist();
   UnloadGeometry g;
   g.volumeTop = Picture13.Top();
@@ -345,15 +376,13 @@ void Form4::Form_Unload(int&) {
   g.videoHeight = form1_.mH;
   writeUnloadRecords(settingsFolder() / "options.cfg", g);
   SetTrayIcon(forms::NIM_DELETE, QIcon(), "");
-  road_.reset();
-  side_.reset();
-  wizard.reset();
-  form1_.Unload();
-  if (setup_.unloadWizardWindow) {
-    setup_.unloadWizardWindow();
-  }
-  if (setup_.unloaded) {
-    setup_.unloaded();
+}
+
+void Form4::unloadOptionsDialog() {
+  for (forms::Form* form : forms::Form::Forms()) {
+    if (form->Name() == "Form2") {
+      form->Unload();
+    }
   }
 }
 
@@ -367,14 +396,9 @@ void Form4::Form_MouseMove(int, int, float X, float) {
   // The tray icon reports its mouse messages as the x coordinate of a move over the window.
   const long message = std::lround(X / forms::TwipsPerPixelX());
   if (message == forms::WM_LBUTTONUP && restore_allowed) {
-    // An options dialog left open is closed without applying.
-    for (forms::Form* form : forms::Form::Forms()) {
-      if (form->Name() == "Form2" && form->Loaded()) {
-        form->Unload();
-      }
-    }
-    form1_.Show();
-    Show();
+    unloadOptionsDialog();  // an options dialog left open is closed without applying
+    showRestored(form1_);
+    showRestored(*this);
     form1_.Form_Activate();
   } else if (message == forms::WM_RBUTTONUP && traymenu) {
     PopupMenu(form1_.med);
@@ -601,12 +625,12 @@ void Form4::Picture1_Click() {
 }
 
 void Form4::Picture5_Click() {
-  Hide();
+  hideOrMinimise(*this);
 }
 
 void Form4::Picture16_Click() {
-  form1_.Hide();
-  Hide();
+  hideOrMinimise(form1_);
+  hideOrMinimise(*this);
 }
 
 void Form4::Picture14_Click() {
@@ -775,6 +799,9 @@ void Form4::Text_LostFocus(int box) {
 void Form4::Timer1_Timer() {
   if (road_) {
     road_->Timer1_Timer();
+  }
+  if (quit_pending_ && !(road_ && road_->dispatcher().jobRunning())) {
+    Picture1_Click();  // the quit that came during the job, now that the job has returned
   }
 }
 

@@ -160,6 +160,7 @@ class Form4 : public forms::Form {
   bool playlistRepeat() const { return playlist_repeat; }
   const std::string& playlistName(long entry) const { return playlist_names.at(entry); }
   const std::string& playlistPath(long entry) const { return playlist_paths.at(entry); }
+  const forms::TrayIcon& trayIcon() const { return tray_; }
   // The editing road of the window's wizard object; null outside the window's life.
   EditingRoad* editingRoad() const { return road_.get(); }
   // The mark boxes by number, Text1 to Text6.
@@ -212,11 +213,16 @@ class Form4 : public forms::Form {
   void remove_playlist_slot(long n);
   void insertAtInsertionPoint(const std::string& name, const std::string& path);
   void updatePendingPosition();
+  // Saves the playlist and the settings and removes the tray icon, once (unload steps 1 to 3).
+  void saveSettings();
+  void unloadOptionsDialog();
 
   Form1& form1_;
   Form4Setup setup_;
   forms::TrayIcon tray_{*this};
   bool wizardMissing_ = false;
+  bool settings_saved_ = false;
+  bool quit_pending_ = false;  // a quit came during a job; the unload follows the job
 
   // Private state.
   com::DispatchPtr wizard;

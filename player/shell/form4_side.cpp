@@ -4,6 +4,7 @@
 
 #include "player/shell/form1.h"
 #include "player/shell/form4.h"
+#include "player/wizard/form3.h"
 
 namespace kvn::player {
 
@@ -74,7 +75,13 @@ void Form4Side::showVideoWindow() {
   form1_.Show();
 }
 void Form4Side::showWarning(const std::string& text) {
-  forms::MsgBox(text, forms::vbExclamation, "Korvane");
+  // A job's warning belongs to the wizard window, which is back on top after the job.
+  const forms::Form* wizard = forms::Form::findForm(Form3::kCaption);
+  const forms::Form* owner = wizard && wizard->Visible() ? wizard : &form4_;
+  forms::MsgBox(text, forms::vbExclamation, "Korvane", owner);
+}
+void Form4Side::closeWarning() {
+  forms::closeMessageBoxes();
 }
 std::filesystem::path Form4Side::settingsFolder() {
   return form4_.settingsFolder();

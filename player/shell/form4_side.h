@@ -35,6 +35,7 @@ class Form4Side : public ControlWindowSide {
   void showControlWindow() override;
   void showVideoWindow() override;
   void showWarning(const std::string& text) override;
+  void closeWarning() override;
   std::filesystem::path settingsFolder() override;
   bool& go_smjs() override;
   std::string& glob_FilePath() override;

@@ -56,6 +56,7 @@ AppliedOptions runOptionsAction(OptionsActionTarget& target) {
   if (target.bPause && !target.bPause() && target.Picture9_Click) {
     target.Picture9_Click();
   }
+  const bool controlLoaded = target.controlWindow && target.controlWindow->Loaded();
   {
     Form2 dialog(target.dialog);
     dialog.Load();
@@ -67,6 +68,9 @@ AppliedOptions runOptionsAction(OptionsActionTarget& target) {
   }
 
   const AppliedOptions o = readAppliedOptions(target.dialog.optionsFile());
+  if (controlLoaded && !target.controlWindow->Loaded()) {
+    return o;  // the player closed while the dialog was open: nothing is applied, no writer runs
+  }
   if (target.videoWindow) {
     target.videoWindow->setTopMost(o.always_on_top);
   }

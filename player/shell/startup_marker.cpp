@@ -7,10 +7,9 @@ namespace kvn::player {
 
 StartupMarker readStartupMarker(const std::filesystem::path& programFolder) {
   const auto file = programFolder / kStartupMarkerName;
-  int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);  // a marker we may read but not write
-  }
+  // Read and write, as the start needs: a marker that can be read but not written ends the
+  // start, since nothing the player saves would last.
+  const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
   if (fd < 0) {
     return StartupMarker::unusable;
   }

@@ -9,8 +9,8 @@ inline constexpr char kStartupMarkerName[] = "startup.cfg";
 
 enum class StartupMarker { normal, first_start, unusable };
 
-// Opens the marker for byte access (creating it empty when missing) and reads offset 0.
-// unusable: the file can be neither opened nor created.
+// Opens the marker for byte access, reading and writing (creating it empty when missing), and
+// reads offset 0. unusable: the file cannot be opened for writing or created.
 StartupMarker readStartupMarker(const std::filesystem::path& programFolder);
 // Replaces the marker with the single byte "0"; false when it cannot be written.
 bool armStartupMarker(const std::filesystem::path& programFolder);

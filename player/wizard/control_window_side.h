@@ -48,6 +48,8 @@ class ControlWindowSide {
   virtual void showVideoWindow() = 0;
   // A message to the user ("Korvane" caption, warning icon).
   virtual void showWarning(const std::string& text) = 0;
+  // Closes a warning that is open, so that showWarning returns.
+  virtual void closeWarning() = 0;
   // The folder of the settings files, which holds status.txt and flag.txt.
   virtual std::filesystem::path settingsFolder() = 0;
 

@@ -36,25 +36,31 @@ void JobDispatcher::removalStep() {
 
 void JobDispatcher::jobStep() {
   using A = smjs::SmjsAction;
-  if (wizard_.Get_smjs_mix()) {
+  // A request is read only while the player is not being closed by an abandoned job.
+  const auto requested = [this](bool (WizardClient::*get)()) {
+    return !abandoned_ && (wizard_.*get)();
+  };
+  if (requested(&WizardClient::Get_smjs_mix)) {
     run({A::smjs_mix, true, Logo::fromWizard, false, false});
   }
-  if (wizard_.Get_smjs_joinaudio()) {
+  if (requested(&WizardClient::Get_smjs_joinaudio)) {
     run({A::smjs_joinaudio, true, Logo::none, false, false});
   }
-  if (wizard_.Get_smjs_joinvideo()) {
+  if (requested(&WizardClient::Get_smjs_joinvideo)) {
     run({A::smjs_joinvideo, true, Logo::fromWizard, false, false});
   }
-  if (wizard_.Get_smjs_video()) {
+  if (requested(&WizardClient::Get_smjs_video)) {
     run({A::smjs_video, false, Logo::fromWizard, false, true});
   }
-  if (wizard_.Get_smjs_audio()) {
+  if (requested(&WizardClient::Get_smjs_audio)) {
     run({A::smjs_audio, false, Logo::notSet, false, true});
   }
-  if (wizard_.Get_smjs_image()) {
+  if (requested(&WizardClient::Get_smjs_image)) {
     run({A::smjs_image, false, Logo::notSet, true, false});
   }
-  window_.traymenu() = true;
+  if (!abandoned_) {
+    window_.traymenu() = true;
+  }
 }
 
 void JobDispatcher::run(const Job& job) {
@@ -67,6 +73,7 @@ void JobDispatcher::run(const Job& job) {
     }
   }
 
+  running_ = true;
   window_.traymenu() = false;
   if (job.logo == Logo::fromWizard) {
     window_.InsertBOOL() = wizard_.Get_InsertBOOL();
@@ -79,20 +86,29 @@ void JobDispatcher::run(const Job& job) {
   std::string failure;
   com::DispatchPtr writer;
   writer_pid_ = 0;
+  writerEnded_ = false;
   if (com::failed(com::createObject(kWriterProgId, &writer)) || !writer) {
     failure = kWriterNotStarted;
   } else {
     media_writer_ = writer;
-    drive(*writer, job, selected, &failure);
-    endWriterProcess(*writer);
+    // The id is known before the job starts, so that a quit in the middle can end the writer.
+    askWriterId(*writer);
+    if (!abandoned_) {
+      drive(*writer, job, selected, &failure);
+    }
+    endWriterProcess();
   }
 
-  window_.showControlWindow();
-  window_.showVideoWindow();
   if (!job.allFragments) {
     std::error_code ignored;
     std::filesystem::remove(window_.settingsFolder() / "flag.txt", ignored);
   }
+  if (abandoned_) {
+    running_ = false;
+    return;  // the player is being closed: no window comes back
+  }
+  window_.showControlWindow();
+  window_.showVideoWindow();
   wizard_.init();
   if (job.hideStatus) {
     wizard_.hide_status();
@@ -101,18 +117,34 @@ void JobDispatcher::run(const Job& job) {
   if (!failure.empty()) {
     window_.showWarning(failure);
   }
+  running_ = false;
+}
+
+void JobDispatcher::abandonJob() {
+  if (!running_ || abandoned_) {
+    return;
+  }
+  abandoned_ = true;
+  if (writer_pid_ > 0) {
+    endWriterProcess();  // else run() ends it as soon as it knows its id
+  }
+  window_.hideControlWindow();
+  window_.hideVideoWindow();
+  wizard_.hide();
+  window_.closeWarning();
 }
 
 bool JobDispatcher::drive(com::Dispatch& writer, const Job& job, int selected,
                           std::string* failure) {
   bool ok = true;
+  // A call made after the job was abandoned is not made at all.
   auto put = [&](com::DispId id, const com::Variant& value) {
-    if (ok && com::failed(com::putProperty(writer, id, value))) {
+    if (ok && (abandoned_ || com::failed(com::putProperty(writer, id, value)))) {
       ok = false;
     }
   };
   auto method = [&](com::DispId id) {
-    if (ok && com::failed(com::callMethod(writer, id))) {
+    if (ok && (abandoned_ || com::failed(com::callMethod(writer, id)))) {
       ok = false;
     }
   };
@@ -152,11 +184,18 @@ bool JobDispatcher::drive(com::Dispatch& writer, const Job& job, int selected,
   return ok;
 }
 
-void JobDispatcher::endWriterProcess(com::Dispatch& writer) {
+void JobDispatcher::askWriterId(com::Dispatch& writer) {
   std::vector<com::Variant> args{com::Variant::fromInt32(0)};
   if (com::succeeded(com::callMethod(writer, smjs::GetID, args))) {
     writer_pid_ = args[0].toInt32().value_or(0);
   }
+}
+
+void JobDispatcher::endWriterProcess() {
+  if (writerEnded_) {
+    return;
+  }
+  writerEnded_ = true;
   if (writer_pid_ <= 0 || writer_pid_ == system::currentProcessId()) {
     // No process to end (the writer is gone, or named no other process): let the object go so
     // that a writer still running ends by itself once idle.

@@ -5,14 +5,21 @@
 // image, running each requested job to its end before reading the next.
 //
 // A job hides the control window, the video window and the wizard window, creates a fresh
-// media writer object ("Strandmill.SMJS", which starts the writer process), sets its properties
-// (action, the logo, the status and flag files, the fragment or every fragment with one
-// dxPushFile each), calls dxRip, asks GetID and terminates that process, then shows the windows
-// again, deletes flag.txt after a single-fragment job and shows the wizard window (init).
+// media writer object ("Strandmill.SMJS", which starts the writer process), asks its process id
+// (GetID) at once, sets its properties (action, the logo, the status and flag files, the
+// fragment or every fragment with one dxPushFile each), calls dxRip, terminates the writer's
+// process by that id, then shows the windows again, deletes flag.txt after a single-fragment
+// job and shows the wizard window (init).
 //
 // A writer that cannot be created, or that fails or dies during the job, still brings every
 // window back and is reported in a message; its process is ended when its id is known. A
 // single-fragment job whose selected row names no fragment is skipped.
+//
+// While dxRip (or the warning after a failed job) waits, the window layer goes on serving
+// messages from other processes, so the player may be told to quit in the middle of a job. The
+// control window then calls abandonJob(): the writer's process is ended at once, the windows
+// are hidden and the warning is closed; run() returns without touching any window, and no
+// further request of the tick is read. The caller unloads its windows once jobStep returned.
 #include <string>
 
 #include "platform/com/dispatch.h"
@@ -35,6 +42,12 @@ class JobDispatcher {
   // The job step (the caller runs it only while go_smjs is True).
   void jobStep();
 
+  // Whether a job runs now: from its first step to its end (its warning included).
+  bool jobRunning() const { return running_; }
+  // Gives up the job that runs (see above); nothing when none runs.
+  void abandonJob();
+  bool jobAbandoned() const { return abandoned_; }
+
   // The writer object of the last job, kept until the next job replaces it (dropped at once when
   // its process could not be ended), and its process id.
   const com::DispatchPtr& media_writer() const { return media_writer_; }
@@ -53,13 +66,19 @@ class JobDispatcher {
   void run(const Job& job);
   // Fills the writer and runs dxRip; false with `failure` set when a call failed.
   bool drive(com::Dispatch& writer, const Job& job, int selected, std::string* failure);
-  void endWriterProcess(com::Dispatch& writer);
+  // Asks the writer for its process id (GetID).
+  void askWriterId(com::Dispatch& writer);
+  // Terminates the writer's process by its id, once.
+  void endWriterProcess();
 
   ControlWindowSide& window_;
   WizardClient& wizard_;
   FragmentList& fragments_;
   com::DispatchPtr media_writer_;
   long writer_pid_ = 0;
+  bool writerEnded_ = false;
+  bool running_ = false;
+  bool abandoned_ = false;
 };
 
 }  // namespace kvn::player

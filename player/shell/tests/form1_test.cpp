@@ -13,7 +13,9 @@
 namespace kvn::player {
 namespace {
 
+using test::broughtBack;
 using test::PlayerWindows;
+using test::sentAway;
 
 class Form1Test : public ::testing::Test {
  protected:
@@ -180,11 +182,11 @@ TEST_F(Form1Test, TrayMenuItemsShowHideAndClose) {
   EXPECT_EQ(w.form1->med.Items()[2]->Caption(), "Close");
   w.form4->Show();
   w.form1->med.Items()[1]->Click();
-  EXPECT_FALSE(w.form1->Visible());
-  EXPECT_FALSE(w.form4->Visible());
+  EXPECT_TRUE(sentAway(*w.form1));
+  EXPECT_TRUE(sentAway(*w.form4));
   w.form1->med.Items()[0]->Click();
-  EXPECT_TRUE(w.form1->Visible());
-  EXPECT_TRUE(w.form4->Visible());
+  EXPECT_TRUE(broughtBack(*w.form1));
+  EXPECT_TRUE(broughtBack(*w.form4));
   w.form1->med.Items()[2]->Click();
   EXPECT_FALSE(w.form4->Loaded());
   EXPECT_FALSE(w.form1->Visible());

@@ -9,6 +9,7 @@
 #include "platform/forms/automation.h"
 
 #include "player/shell/control_settings.h"
+#include "player/shell/main_windows.h"
 #include "player/shell/options_record.h"
 #include "player/shell/record_file.h"
 #include "player/shell/tests/player_windows_fixture.h"
@@ -18,7 +19,9 @@
 namespace kvn::player {
 namespace {
 
+using test::broughtBack;
 using test::PlayerWindows;
+using test::sentAway;
 
 void writeOptions(const std::filesystem::path& file,
                   std::initializer_list<std::pair<int, const char*>> records) {
@@ -190,6 +193,36 @@ TEST(Form4CommandLineTest, SlashStartIsNoMedium) {
   EXPECT_EQ(w.form4->FilmShortFile, "");
   EXPECT_EQ(w.form4->Label1.Caption(), "Korvane");
   EXPECT_FALSE(w.form4->playbackFlags().playing);
+}
+
+TEST(MainWindowsTest, AHiddenStartLoadsBothWindowsOutOfSightAndAShownStartShowsThem) {
+  for (const bool hidden : {true, false}) {
+    kvn::test::TempDir folder("kvn-main-windows");
+    MainWindowsSetup setup;
+    setup.programFolder = folder.path();
+    setup.commandLine = hidden ? "/START" : "";
+    setup.backend = std::make_unique<mediaplayer::FakeBackend>();
+    setup.createWizard = [] { return std::make_shared<test::StubWizard>(); };
+    MainWindows windows(std::move(setup));
+    ASSERT_TRUE(windows.load(hidden));
+    Form1& video = windows.videoWindow();
+    Form4& control = windows.controlWindow();
+    EXPECT_TRUE(video.Loaded());
+    EXPECT_TRUE(control.Loaded());
+    EXPECT_EQ(control.trayIcon().tip(), "Korvane") << "the tray icon was asked for";
+    if (hidden) {
+      // No tray offscreen: both wait minimised; with a tray they would be hidden.
+      EXPECT_TRUE(sentAway(video));
+      EXPECT_TRUE(sentAway(control));
+    } else {
+      EXPECT_TRUE(broughtBack(video));
+      EXPECT_TRUE(broughtBack(control));
+      EXPECT_EQ(video.Left(), 3090) << "placed when it became the active window";
+    }
+    windows.quit();
+    EXPECT_FALSE(control.Loaded());
+    EXPECT_FALSE(video.Loaded());
+  }
 }
 
 class Form4TransportTest : public ::testing::Test {
@@ -438,15 +471,15 @@ TEST(Form4PanelTest, HideButtonsHideAndTheTrayMenuBringsThemBack) {
   w.form1->Show();
   w.form4->Show();
   w.form4->Picture16_Click();
-  EXPECT_FALSE(w.form1->Visible());
-  EXPECT_FALSE(w.form4->Visible());
+  EXPECT_TRUE(sentAway(*w.form1));
+  EXPECT_TRUE(sentAway(*w.form4));
   w.form1->i1_Click();  // tray menu "Show"
-  EXPECT_TRUE(w.form1->Visible());
-  EXPECT_TRUE(w.form4->Visible());
+  EXPECT_TRUE(broughtBack(*w.form1));
+  EXPECT_TRUE(broughtBack(*w.form4));
   EXPECT_EQ(w.form1->Width(), 5160);
   w.form4->Picture5_Click();
-  EXPECT_FALSE(w.form4->Visible());
-  EXPECT_TRUE(w.form1->Visible());
+  EXPECT_TRUE(sentAway(*w.form4));
+  EXPECT_TRUE(broughtBack(*w.form1));
 }
 
 TEST(Form4PanelTest, QuitKeyUnloadsBothWindows) {
@@ -485,12 +518,12 @@ TEST(Form4TrayTest, ALeftClickOnTheIconRestoresBothWindowsUnlessAJobRuns) {
   w.form4->Picture16_Click();  // hide both
   w.form4->restoreAllowed() = false;
   w.form4->Form_MouseMove(0, 0, 514 * 15, 0);
-  EXPECT_FALSE(w.form1->Visible());
-  EXPECT_FALSE(w.form4->Visible());
+  EXPECT_TRUE(sentAway(*w.form1));
+  EXPECT_TRUE(sentAway(*w.form4));
   w.form4->restoreAllowed() = true;
   w.form4->Form_MouseMove(0, 0, 514 * 15, 0);
-  EXPECT_TRUE(w.form1->Visible());
-  EXPECT_TRUE(w.form4->Visible());
+  EXPECT_TRUE(broughtBack(*w.form1));
+  EXPECT_TRUE(broughtBack(*w.form4));
   EXPECT_EQ(w.form1->Left(), 3090);  // placed by its activation
 }
 

@@ -1,6 +1,8 @@
 // The korvane program itself, started as real processes from a program folder of its own:
 // the first start arms startup.cfg and shows nothing, later starts load both windows (hidden
 // for "/START"), and a new start makes the running copy save its settings and quit.
+#include <signal.h>
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -109,6 +111,38 @@ TEST_F(PlayerProgramTest, SlashStartLoadsBothWindowsHidden) {
   windows::sendMessage(window, 0x0101, 232, 0);
   ASSERT_TRUE(hidden->waitForFinished(kGenerousMs));
   EXPECT_EQ(hidden->exitCode(), 0);
+}
+
+TEST_F(PlayerProgramTest, TheEndOfTheSessionSavesThePlaylistAndTheSettingsAsTheQuitKeyDoes) {
+  for (const int signal : {SIGTERM, SIGINT}) {
+    kvn::test::writeFile(folder / "startup.cfg", "0");
+    std::filesystem::remove(folder / "options.cfg");
+    std::filesystem::remove(folder / "playlist.cfg");
+    {
+      // A non-empty options.cfg without the volume knob's record 22.
+      RecordFile options(folder / "options.cfg", RecordFile::kOptionsLength);
+      options.write(opt_remember_position, "0");
+      // A playlist of two entries whose repeat record is empty (read as on, saved as "1").
+      RecordFile playlist(folder / "playlist.cfg", RecordFile::kPlaylistLength);
+      playlist.write(1, "2");
+      playlist.write(3, "a.avi");
+      playlist.write(4, "/films/a.avi");
+      playlist.write(5, "b.mp3");
+      playlist.write(6, "/music/b.mp3");
+    }
+    QProcess* player = start();
+    ASSERT_TRUE(waitForWindowOf(player)) << "the player shows no window";
+    ::kill(static_cast<pid_t>(player->processId()), signal);
+    ASSERT_TRUE(player->waitForFinished(kGenerousMs));
+    EXPECT_EQ(player->exitStatus(), QProcess::NormalExit) << "signal " << signal;
+    EXPECT_EQ(player->exitCode(), 0);
+    EXPECT_FALSE(record(opt_volume_top).empty()) << "record 22 is written";
+    RecordFile playlist(folder / "playlist.cfg", RecordFile::kPlaylistLength);
+    EXPECT_EQ(playlist.read(1), "2");
+    EXPECT_EQ(playlist.read(2), "1") << "playlist.cfg is written";
+    EXPECT_EQ(playlist.read(6), "/music/b.mp3");
+    EXPECT_FALSE(windows::findWindow("ThunderRT6FormDC", "")) << "the windows are gone";
+  }
 }
 
 TEST_F(PlayerProgramTest, AMarkerOtherThanZeroIsAFirstStart) {

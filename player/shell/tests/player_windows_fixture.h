@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/com/dispatch.h"
+#include "platform/forms/tray_icon.h"
 #include "platform/forms/ui_script.h"
 #include "platform/mediaplayer/fake_backend.h"
 #include "player/shell/form1.h"
@@ -27,6 +28,17 @@ class StubWizard : public com::Dispatch {
     return com::kMemberNotFound;
   }
 };
+
+// A window sent out of sight by the player: hidden where the desktop has a tray to bring it
+// back from, else shown minimised. And one brought back: shown in its normal state.
+inline bool sentAway(const forms::Form& window) {
+  return forms::TrayIcon::available()
+             ? !window.Visible()
+             : window.Visible() && window.WindowState() == forms::vbMinimized;
+}
+inline bool broughtBack(const forms::Form& window) {
+  return window.Visible() && window.WindowState() == forms::vbNormal;
+}
 
 struct PlayerWindows {
   kvn::test::TempDir folder{"kvn-player"};

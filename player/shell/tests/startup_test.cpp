@@ -2,7 +2,13 @@
 // settings files live in.
 #include <gtest/gtest.h>
 
+#include <grp.h>
+#include <pwd.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -108,6 +114,44 @@ TEST(SettingsFolderTest, OtherwiseTheUsersOwnFolderStartsWithTheShippedMarker) {
   EXPECT_EQ(settingsFolder(program.path(), false), own);
   EXPECT_TRUE(std::filesystem::is_directory(own));
   EXPECT_EQ(readStartupMarker(own), StartupMarker::first_start) << "nothing was shipped";
+
+// Runs `start` as a user without the right to write the folder's files: this process itself
+// when it is such a user, else a child that gives up root first. Returns what start returned.
+int asUnprivilegedUser(const std::function<int()>& start) {
+  if (::geteuid() != 0) {
+    return start();
+  }
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const passwd* nobody = ::getpwnam("nobody");
+    const gid_t gid = nobody ? nobody->pw_gid : 65534;
+    const uid_t uid = nobody ? nobody->pw_uid : 65534;
+    if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0) {
+      ::_exit(100);
+    }
+    ::_exit(start());
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 101;
+}
+
+TEST(MainAppTest, AMarkerThatCanBeReadButNotWrittenEndsTheStart) {
+  test::TempDir folder;
+  const auto marker = folder / "startup.cfg";
+  test::writeFile(marker, "0");
+  std::filesystem::permissions(folder.path(), std::filesystem::perms(0755));
+  std::filesystem::permissions(marker, std::filesystem::perms(0444));
+  std::vector<std::string> calls;
+  const int outcome = asUnprivilegedUser([&] {
+    Recorder recorder;
+    MainApp app("", folder.path(), recorder.hooks());
+    const bool onlyHandOver = recorder.calls == std::vector<std::string>{"hand-over"};
+    return static_cast<int>(app.outcome()) + (onlyHandOver ? 0 : 10);
+  });
+  ASSERT_NE(outcome, 100) << "could not become an unprivileged user";
+  EXPECT_EQ(outcome, static_cast<int>(StartOutcome::marker_unwritable)) << "no window is loaded";
+  EXPECT_EQ(test::readFile(marker), "0");
 }
 
 }  // namespace

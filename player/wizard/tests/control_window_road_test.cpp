@@ -95,8 +95,8 @@ TEST(ControlWindowRoadTest, MarkInTheControlWindowThenVideoFragmentThroughTheWri
     EXPECT_EQ(
         test::writerCalls(log,
                           {"put action", "put FilePath", "put PosBegin", "put PosEnd", "call"}),
-        (std::vector<std::string>{"put action 3", "put FilePath " + clip.string(), "put PosBegin 1",
-                                  "put PosEnd 2", "call dxRip", "call GetID"}));
+        (std::vector<std::string>{"call GetID", "put action 3", "put FilePath " + clip.string(),
+                                  "put PosBegin 1", "put PosEnd 2", "call dxRip"}));
     const long pid = form4.editingRoad()->dispatcher().writer_pid();
     ASSERT_GT(pid, 0);
     EXPECT_TRUE(test::processGone(pid)) << "ended by the id GetID gave";

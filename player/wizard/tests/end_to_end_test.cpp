@@ -85,8 +85,8 @@ TEST_F(EndToEndTest, VideoFragmentRunsOneWriterProcessAndEndsIt) {
 
   const std::string clip = (dir / "clip.avi").string();
   EXPECT_EQ(received({"put action", "put FilePath", "put PosBegin", "put PosEnd", "call"}),
-            (std::vector<std::string>{"put action 3", "put FilePath " + clip, "put PosBegin 1",
-                                      "put PosEnd 2", "call dxRip", "call GetID"}));
+            (std::vector<std::string>{"call GetID", "put action 3", "put FilePath " + clip,
+                                      "put PosBegin 1", "put PosEnd 2", "call dxRip"}));
   const long pid = road->dispatcher().writer_pid();
   ASSERT_GT(pid, 0) << (window.warnings.empty() ? "" : window.warnings[0]);
   EXPECT_NE(pid, getpid());
@@ -106,9 +106,9 @@ TEST_F(EndToEndTest, JoinWithThreeRowsPushesThreeFragmentsInListOrder) {
   press(form().Command7);  // "Join video fragments"
   road->Timer1_Timer();
   EXPECT_EQ(received({"put action", "put PosBegin", "call"}),
-            (std::vector<std::string>{"put action 4", "put PosBegin 0", "call dxPushFile",
-                                      "put PosBegin 1", "call dxPushFile", "put PosBegin 2",
-                                      "call dxPushFile", "call dxRip", "call GetID"}));
+            (std::vector<std::string>{"call GetID", "put action 4", "put PosBegin 0",
+                                      "call dxPushFile", "put PosBegin 1", "call dxPushFile",
+                                      "put PosBegin 2", "call dxPushFile", "call dxRip"}));
   EXPECT_TRUE(test::processGone(road->dispatcher().writer_pid()));
 }
 

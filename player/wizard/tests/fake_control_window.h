@@ -55,6 +55,7 @@ class FakeControlWindow : public ControlWindowSide {
     log.push_back("show Form1");
   }
   void showWarning(const std::string& text) override { warnings.push_back(text); }
+  void closeWarning() override { log.push_back("close warning"); }
   std::filesystem::path settingsFolder() override { return folder; }
   bool& go_smjs() override { return goSmjs; }
   std::string& glob_FilePath() override { return globFilePath; }

@@ -107,11 +107,12 @@ class JobDispatcherTest : public test::WizardFixture {
     road->marking().Command2_Click();
   }
 
-  // The calls of the job that began with `first`, up to the next job.
+  // The calls of the job that began with `first`, up to the next job (which asks its writer's
+  // id first).
   std::vector<std::string> job(const std::string& first) {
     std::vector<std::string> result;
     for (const std::string& c : callsFrom(first)) {
-      if (!result.empty() && c.rfind("action=", 0) == 0) {
+      if (!result.empty() && (c == "GetID" || c.rfind("action=", 0) == 0)) {
         break;
       }
       result.push_back(c);
@@ -156,10 +157,10 @@ TEST_F(JobDispatcherTest, VideoJobHidesTheWindowsSendsTheSelectedFragmentAndEnds
 
   const std::string folder = dir.path().string();
   EXPECT_EQ(record.calls, (std::vector<std::string>{
-                              "action=3", "percentX=0", "percentY=0",
+                              "GetID", "action=3", "percentX=0", "percentY=0",
                               "InsertBitmapPath=", "StatusFilePath=" + folder + "/status.txt",
                               "FlagFilePath=" + folder + "/flag.txt", "FilePath=/media/first.avi",
-                              "PosBegin=10", "PosEnd=20", "dxRip", "GetID"}));
+                              "PosBegin=10", "PosEnd=20", "dxRip"}));
   EXPECT_FALSE(during.control);
   EXPECT_FALSE(during.video);
   EXPECT_FALSE(during.wizard);
@@ -197,10 +198,10 @@ TEST_F(JobDispatcherTest, JoinPushesEveryFragmentInListOrderWithTheLogo) {
   EXPECT_EQ(
       record.calls,
       (std::vector<std::string>{
-          "action=4", "percentX=250", "percentY=1000", "InsertBitmapPath=/logos/mark.bmp",
+          "GetID", "action=4", "percentX=250", "percentY=1000", "InsertBitmapPath=/logos/mark.bmp",
           "FilePath=/media/a.avi", "PosBegin=1", "PosEnd=2", "dxPushFile", "FilePath=/media/b.avi",
           "PosBegin=40000", "PosEnd=40010", "dxPushFile", "FilePath=/media/c.avi", "PosBegin=5",
-          "PosEnd=6", "dxPushFile", "dxRip", "GetID"}));
+          "PosEnd=6", "dxPushFile", "dxRip"}));
 }
 
 TEST_F(JobDispatcherTest, RequestsOfOneTickRunInPollOrderEachWithItsOwnWriter) {
@@ -230,15 +231,15 @@ TEST_F(JobDispatcherTest, RequestsOfOneTickRunInPollOrderEachWithItsOwnWriter) {
   EXPECT_EQ(job("action=5"),
             (std::vector<std::string>{"action=5", "percentX=0", "percentY=0",
                                       "InsertBitmapPath=", "FilePath=/media/a.avi", "PosBegin=60",
-                                      "PosEnd=90", "dxPushFile", "dxRip", "GetID"}));
+                                      "PosEnd=90", "dxPushFile", "dxRip"}));
   // Audio: no logo properties at all.
   EXPECT_EQ(job("action=2"),
             (std::vector<std::string>{"action=2", status, flag, "FilePath=/media/a.avi",
-                                      "PosBegin=60", "PosEnd=90", "dxRip", "GetID"}));
+                                      "PosBegin=60", "PosEnd=90", "dxRip"}));
   // Image: the end as both begin and end.
   EXPECT_EQ(job("action=1"),
             (std::vector<std::string>{"action=1", status, flag, "FilePath=/media/a.avi",
-                                      "PosBegin=90", "PosEnd=90", "dxRip", "GetID"}));
+                                      "PosBegin=90", "PosEnd=90", "dxRip"}));
   // Each request was read once.
   record.calls.clear();
   road->Timer1_Timer();
@@ -257,12 +258,11 @@ TEST_F(JobDispatcherTest, ATickDuringAJobStartsNoJobInsideIt) {
   };
   press(form().Command1);
   road->Timer1_Timer();
-  EXPECT_EQ(
-      callsFrom("dxRip"),
-      (std::vector<std::string>{
-          "dxRip", "GetID", "action=1", "StatusFilePath=" + dir.path().string() + "/status.txt",
-          "FlagFilePath=" + dir.path().string() + "/flag.txt", "FilePath=/media/a.avi",
-          "PosBegin=90", "PosEnd=90", "dxRip", "GetID"}))
+  EXPECT_EQ(callsFrom("dxRip"), (std::vector<std::string>{
+                                    "dxRip", "GetID", "action=1",
+                                    "StatusFilePath=" + dir.path().string() + "/status.txt",
+                                    "FlagFilePath=" + dir.path().string() + "/flag.txt",
+                                    "FilePath=/media/a.avi", "PosBegin=90", "PosEnd=90", "dxRip"}))
       << "the image job runs after the video job, in the same tick";
 }
 
@@ -282,8 +282,8 @@ TEST_F(JobDispatcherTest, EmptyListJoinStillRips) {
   EXPECT_EQ(road->fragment_count(), 0);
   host->variables().go_smjs_joinvideo = true;
   road->Timer1_Timer();
-  EXPECT_EQ(record.calls, (std::vector<std::string>{"action=4", "percentX=0", "percentY=0",
-                                                    "InsertBitmapPath=", "dxRip", "GetID"}));
+  EXPECT_EQ(record.calls, (std::vector<std::string>{"GetID", "action=4", "percentX=0", "percentY=0",
+                                                    "InsertBitmapPath=", "dxRip"}));
 }
 
 TEST_F(JobDispatcherTest, ASelectedRowBeyondTheListSkipsTheJob) {
