@@ -55,6 +55,8 @@ int main(int argc, char** argv) {
   const auto wizardClass = kvn::player::serveWizardClass(wizardHost, kvn::system::programFile());
   kvn::player::registerWriterWhenMissing(folder);
 
+  // The end of the desktop session (SIGTERM) and Ctrl+C quit as the quit key does.
+  kvn::player::QuitSignals quitSignals;
   std::unique_ptr<kvn::player::MainWindows> windows;
   kvn::player::MainApp::Hooks hooks;
   hooks.handOver = kvn::player::handOverToRunningPlayer;
@@ -68,7 +70,9 @@ int main(int argc, char** argv) {
       QMetaObject::invokeMethod(&app, &QApplication::quit, Qt::QueuedConnection);
     };
     windows = std::make_unique<kvn::player::MainWindows>(std::move(setup));
-    if (!windows->load(hidden)) {
+    if (windows->load(hidden)) {
+      quitSignals.setControlWindow(windows->controlWindow().hWnd());
+    } else {
       windows.reset();
     }
   };
@@ -85,12 +89,7 @@ int main(int argc, char** argv) {
   if (!windows) {
     return 0;
   }
-  int status = 0;
-  {
-    // The end of the desktop session (SIGTERM) and Ctrl+C quit as the quit key does.
-    const kvn::player::QuitSignals quitSignals(windows->controlWindow().hWnd());
-    status = app.exec();
-  }
+  const int status = app.exec();
   // Ended by other means than the control window's unload (the session manager's quit): the
   // player still saves and unloads.
   windows->quit();

@@ -35,7 +35,7 @@ void onQuitSignal(int signal) {
 
 }  // namespace
 
-QuitSignals::QuitSignals(windows::WindowId controlWindow) : controlWindow_(controlWindow) {
+QuitSignals::QuitSignals() {
   if (::pipe2(pipe_, O_CLOEXEC) != 0) {
     pipe_[0] = pipe_[1] = -1;
     return;
@@ -60,10 +60,26 @@ QuitSignals::~QuitSignals() {
     ::signal(signal, SIG_DFL);
   }
   signalPipe = -1;
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  changed_.notify_all();
   [[maybe_unused]] const ssize_t written = ::write(pipe_[1], &kStop, 1);
   thread_.join();
   ::close(pipe_[0]);
   ::close(pipe_[1]);
+  if (unsent_ != 0) {
+    ::raise(unsent_);  // nothing took it: the default action ends the process
+  }
+}
+
+void QuitSignals::setControlWindow(windows::WindowId controlWindow) {
+  {
+    std::lock_guard lock(mutex_);
+    controlWindow_ = controlWindow;
+  }
+  changed_.notify_all();
 }
 
 void QuitSignals::forward() {
@@ -76,8 +92,18 @@ void QuitSignals::forward() {
     if (got != 1 || number == kStop) {
       return;
     }
+    windows::WindowId target;
+    {
+      std::unique_lock lock(mutex_);
+      changed_.wait(lock, [this] { return controlWindow_ || stopping_; });
+      if (!controlWindow_) {
+        unsent_ = number;
+        return;
+      }
+      target = *controlWindow_;
+    }
     // Waits until the control window has saved and unloaded (or the send gives up).
-    windows::sendMessage(controlWindow_, kWmKeyUp, kQuitKey, 0);
+    windows::sendMessage(target, kWmKeyUp, kQuitKey, 0);
   }
 }
 

@@ -114,6 +114,7 @@ TEST(SettingsFolderTest, OtherwiseTheUsersOwnFolderStartsWithTheShippedMarker) {
   EXPECT_EQ(settingsFolder(program.path(), false), own);
   EXPECT_TRUE(std::filesystem::is_directory(own));
   EXPECT_EQ(readStartupMarker(own), StartupMarker::first_start) << "nothing was shipped";
+}
 
 // Runs `start` as a user without the right to write the folder's files: this process itself
 // when it is such a user, else a child that gives up root first. Returns what start returned.
