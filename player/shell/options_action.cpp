@@ -84,7 +84,7 @@ AppliedOptions runOptionsAction(OptionsActionTarget& target) {
   WriterSession& writer = target.media_writer ? *target.media_writer : local;
   if (!applyStartWithSession(writer, o.start_with_session, target.dialog.programFile)) {
     warnRegistryActionFailed(
-        writer.created(), "starting at login",
+        writer.created(), "whether Korvane starts at login",
         {desktop::autostartFolder() / std::string(smjs::kPlayerDesktopEntryId)},
         target.controlWindow);
   }

@@ -367,6 +367,29 @@ TEST_F(RegistryActionsTest, ApplyingUncheckedOptionsClearsTopMostAndTheSessionSt
   EXPECT_TRUE(processGone(w.media_writer.writerPid()));
 }
 
+TEST_F(RegistryActionsTest, WithoutAWriterBothActionsSaySoAndChangeNothing) {
+  kvn::test::PrivateDesktop desktop;
+  registry::deleteTree(registry::Root::ClassesRoot, "Strandmill.SMJS");  // the class is gone
+  Form8 dialog(programFile());
+  dialog.Load();
+  dialog.Show();
+  automation::click(dialog.Check1(3));
+  forms::uiScript().push({"message-box", {"ok"}});
+  automation::click(dialog.Command2);
+  EXPECT_EQ(forms::uiScript().pending(), 0u) << "the missing writer is shown";
+  EXPECT_FALSE(dialog.Loaded());
+  EXPECT_FALSE(fs::exists(desktop.configHome() / "mimeapps.list"));
+
+  writeOptions(folder / "options.cfg", {{21, "1"}});
+  ControlWindowStandIn w;
+  OptionsActionTarget target = w.target(folder.path());
+  forms::uiScript().push({"form-click", {"", "Command1"}});  // "Cancel"
+  forms::uiScript().push({"message-box", {"ok"}});
+  runOptionsAction(target);
+  EXPECT_EQ(forms::uiScript().pending(), 0u) << "the start at login could not be set";
+  EXPECT_FALSE(fs::exists(desktop.configHome() / "autostart/korvane.desktop"));
+}
+
 TEST_F(RegistryActionsTest, TheAutostartEntryFollowsTheOptionAndKeepsABlankInTheProgramPath) {
   kvn::test::PrivateDesktop desktop;
   writeOptions(folder / "options.cfg", {{21, "0"}});
