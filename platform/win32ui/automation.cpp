@@ -501,17 +501,29 @@ bool MoveTrackBar(HWND dialog, int id, int position) {
 }
 
 bool PressKey(HWND dialog, const std::string& key) {
-  static const std::pair<const char*, Qt::Key> kKeys[] = {
-      {"escape", Qt::Key_Escape}, {"return", Qt::Key_Return}, {"up", Qt::Key_Up},
-      {"down", Qt::Key_Down},     {"space", Qt::Key_Space},   {"home", Qt::Key_Home},
-      {"end", Qt::Key_End}};
-  Qt::Key code = Qt::Key_unknown;
-  for (const auto& [name, value] : kKeys) {
-    if (key == name) {
-      code = value;
+  // Each key with the text a keyboard gives it, as views search by the text of a key.
+  struct Key {
+    const char* name;
+    Qt::Key code;
+    const char* text;
+  };
+  static const Key kKeys[] = {{"escape", Qt::Key_Escape, "\x1b"},
+                              {"return", Qt::Key_Return, "\r"},
+                              {"up", Qt::Key_Up, ""},
+                              {"down", Qt::Key_Down, ""},
+                              {"left", Qt::Key_Left, ""},
+                              {"right", Qt::Key_Right, ""},
+                              {"space", Qt::Key_Space, " "},
+                              {"tab", Qt::Key_Tab, "\t"},
+                              {"home", Qt::Key_Home, ""},
+                              {"end", Qt::Key_End, ""}};
+  const Key* pressed = nullptr;
+  for (const Key& k : kKeys) {
+    if (key == k.name) {
+      pressed = &k;
     }
   }
-  if (code == Qt::Key_unknown) {
+  if (pressed == nullptr) {
     return false;
   }
   return detail::callOnGuiThread([&]() -> LRESULT {
@@ -523,10 +535,11 @@ bool PressKey(HWND dialog, const std::string& key) {
            if (target == nullptr) {
              target = record->widget;
            }
-           QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier);
+           const QString text = QString::fromLatin1(pressed->text);
+           QKeyEvent press(QEvent::KeyPress, pressed->code, Qt::NoModifier, text);
            QApplication::sendEvent(target, &press);
            if (IsWindow(dialog)) {
-             QKeyEvent release(QEvent::KeyRelease, code, Qt::NoModifier);
+             QKeyEvent release(QEvent::KeyRelease, pressed->code, Qt::NoModifier, text);
              QApplication::sendEvent(target, &release);
            }
            return true;

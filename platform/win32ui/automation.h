@@ -21,7 +21,7 @@
 // dialog shows. Actions: text <id> <text> (types into an edit box, replacing what it held),
 // click <id>, row <id> <n> (clicks row n of a list view or picks entry n of a drop-down list),
 // dblclick <id> <n>, track <id> <pos> (drags a track bar's thumb and lets it go), key <name>
-// (escape, return, up, down, space, home, end), close (the close box), png <path> (renders the
+// (escape, return, up, down, left, right, space, tab, home, end), close (the close box), png <path> (renders the
 // dialog), wait <id> [<text>] (waits until control id is enabled and, when a text is given, shows
 // that text, e.g. a button that becomes "Done" when work ends; the dialog keeps working meanwhile,
 // and after 120 s the wait gives up with a line on stderr and the next action runs). When a visit's

@@ -120,7 +120,10 @@ class ListViewControl : public Control, public QObject {
         if (index < 0 || index >= columns()) {
           return FALSE;
         }
-        if (lParam < 0) {
+        tree_->header()->setStretchLastSection(false);
+        if (lParam == LVSCW_AUTOSIZE_USEHEADER && index == columns() - 1) {
+          tree_->header()->setStretchLastSection(true);  // the last column fills the list
+        } else if (lParam < 0) {
           tree_->resizeColumnToContents(index);
         } else {
           tree_->setColumnWidth(index, static_cast<int>(lParam));

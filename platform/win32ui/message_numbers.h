@@ -305,6 +305,9 @@ inline constexpr UINT LVCF_WIDTH = 0x0002;
 inline constexpr UINT LVCF_TEXT = 0x0004;
 inline constexpr UINT LVCF_SUBITEM = 0x0008;
 inline constexpr int LVCFMT_LEFT = 0;
+// LVM_SETCOLUMNWIDTH widths: fit the contents; fit the header (the last column: fill the list).
+inline constexpr int LVSCW_AUTOSIZE = -1;
+inline constexpr int LVSCW_AUTOSIZE_USEHEADER = -2;
 inline constexpr UINT LVHT_ONITEM = 0x000E;
 
 struct LVITEM {

@@ -18,6 +18,8 @@ void setUp(HWND list, const std::string& header) {
   column.cx = 333;
   column.pszText = text.data();
   SendMessage(list, LVM_INSERTCOLUMN, 0, reinterpret_cast<LPARAM>(&column));
+  // The one column reaches the list's right edge, so its header and the selection band do.
+  SendMessage(list, LVM_SETCOLUMNWIDTH, 0, LVSCW_AUTOSIZE_USEHEADER);
 }
 
 void setHeader(HWND list, const std::string& header) {
@@ -51,6 +53,11 @@ void chooseRow(HWND list, int row) {
 int focusedRow(HWND list) {
   return static_cast<int>(
       SendMessage(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
+}
+
+int selectedRow(HWND list) {
+  return static_cast<int>(
+      SendMessage(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
 }
 
 void reportMediaFailure(HWND owner, media::HResult code) {

@@ -1,6 +1,6 @@
 #pragma once
-// The report list of the codec pickers: one column 333 pixels wide, full-row select, rows by
-// number; and the error box the pickers show for a failing media call.
+// The report list of the codec pickers: one column (333 pixels at least, filling the list),
+// full-row select, rows by number; and the error box the pickers show for a failing media call.
 #include <string>
 
 #include "platform/media/errors.h"
@@ -16,6 +16,8 @@ void addRow(win32ui::HWND list, int row, const std::string& text);
 void chooseRow(win32ui::HWND list, int row);
 // The focused row; -1 when none.
 int focusedRow(win32ui::HWND list);
+// The (first) selected row; -1 when none.
+int selectedRow(win32ui::HWND list);
 
 // The engine's text for a failing code, caption "Korvane", warning icon, owned by `owner`.
 void reportMediaFailure(win32ui::HWND owner, media::HResult code);

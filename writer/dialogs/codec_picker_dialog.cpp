@@ -43,8 +43,13 @@ INT_PTR CodecPickerDialog::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
     SetWindowText(dialog_, state_.step_title.c_str());
     SetDlgItemText(dialog_, IDOK, state_.step_button.c_str());
     state_.picker_check_pending = false;
+    closing_ = false;
     onInitDialog();
     return TRUE;
+  }
+  if (msg == WM_DESTROY || msg == WM_NCDESTROY) {
+    closing_ = true;  // the list goes away: what it tells now is no choice of the user
+    return FALSE;
   }
   checkFocusedRow();
   if (msg == WM_NOTIFY) {
@@ -64,12 +69,17 @@ INT_PTR CodecPickerDialog::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
   }
   if (msg == WM_COMMAND) {
     switch (LOWORD(wParam)) {
-      case IDOK:
-        onAccept();
+      case IDOK: {
+        // The row the user sees selected is the one the job gets.
+        const int shown = codec_list::selectedRow(GetDlgItem(dialog_, ids::kCodecList));
+        if (shown >= 0 && shown != chosenRow()) {
+          onCodecRowChosen(shown);
+        }
         state_.accepted = true;
         state_.went_back = false;
         close(IDOK);
         return TRUE;
+      }
       case ids::kBack:
         state_.accepted = false;
         state_.went_back = true;
@@ -88,17 +98,21 @@ INT_PTR CodecPickerDialog::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 void CodecPickerDialog::checkFocusedRow() {
-  if (!state_.picker_check_pending) {
+  if (!state_.picker_check_pending || closing_) {
     return;
   }
+  // One check per key press: a key that left the focus where it was (Enter, Space, Right, Tab)
+  // leaves nothing pending.
+  state_.picker_check_pending = false;
   const int row = codec_list::focusedRow(GetDlgItem(dialog_, ids::kCodecList));
   if (row >= 0 && row != chosenRow()) {
-    state_.picker_check_pending = false;
     onCodecRowChosen(row);
   }
 }
 
 void CodecPickerDialog::close(int result) {
+  state_.picker_check_pending = false;
+  closing_ = true;
   onClose();
   EndDialog(dialog_, result);
 }

@@ -1,8 +1,9 @@
 #pragma once
 // CodecPickerDialog: what the audio and the video codec picker share: the title and accept
 // caption from the StepState, the codec list's clicks and the check of its focused row after a
-// key press (made on the next message that reaches the dialog), and the three ways out: accept
-// (IDOK, `accepted` set), Back (ids::kBack, `went_back` set) and Cancel, Esc or the close box
+// key press (made once, on the next message that reaches the dialog, and never while the dialog
+// is torn down), and the three ways out: accept (IDOK, `accepted` set; the row shown selected is
+// the chosen row), Back (ids::kBack, `went_back` set) and Cancel, Esc or the close box
 // (IDCANCEL, both cleared).
 #include "platform/win32ui/types.h"
 #include "writer/jobs/step_state.h"
@@ -25,8 +26,6 @@ class CodecPickerDialog {
   // A click on a row, or a new focused row after a key press.
   virtual void onCodecRowChosen(int row) = 0;
   virtual int chosenRow() const = 0;
-  // Called before the picker closes with IDOK.
-  virtual void onAccept() {}
   // Called as the picker closes, whichever way.
   virtual void onClose() {}
   // Messages the shared part does not handle.
@@ -46,6 +45,7 @@ class CodecPickerDialog {
   void close(int result);
 
   int templateId_;
+  bool closing_ = false;
 };
 
 }  // namespace kvn::writer

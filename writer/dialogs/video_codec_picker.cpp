@@ -59,13 +59,6 @@ INT_PTR VideoCodecPicker::onMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
   return FALSE;
 }
 
-void VideoCodecPicker::onAccept() {
-  const int row = codec_list::focusedRow(GetDlgItem(dialog_, ids::kCodecList));
-  if (row >= 0) {
-    state_.video_codec_row = row;
-  }
-}
-
 void VideoCodecPicker::onInitDialog() {
   SendDlgItemMessage(dialog_, ids::kFrameRateTrack, TBM_SETRANGE, TRUE, MAKELPARAM(1, 30));
   SendDlgItemMessage(dialog_, ids::kKeyFrameTrack, TBM_SETRANGE, TRUE, MAKELPARAM(1, 100));

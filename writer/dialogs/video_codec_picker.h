@@ -22,7 +22,6 @@ class VideoCodecPicker : public CodecPickerDialog {
   void onInitDialog() override;
   void onCodecRowChosen(int row) override;
   int chosenRow() const override { return state_.video_codec_row; }
-  void onAccept() override;
   win32ui::INT_PTR onMessage(win32ui::UINT msg, win32ui::WPARAM wParam,
                              win32ui::LPARAM lParam) override;
 

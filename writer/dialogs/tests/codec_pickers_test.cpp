@@ -225,5 +225,58 @@ TEST(VideoCodecPicker, SizeBoxesTakeDigitsWithinLimits) {
   EXPECT_TRUE(state.went_back);
 }
 
+int selectedRow(HWND d) {
+  return static_cast<int>(SendDlgItemMessage(d, ids::kCodecList, LVM_GETNEXTITEM,
+                                             static_cast<WPARAM>(-1), LVNI_SELECTED));
+}
+
+// A keyboard user: keys in the codec list that do not move its focus, then the accept by Enter
+// or by the button. The row the job gets is the row shown selected when the user accepted, and
+// the audio format is the one shown.
+TEST(CodecPickers, TheRowUsedIsTheRowShownSelectedWhateverKeysCameFirst) {
+  for (const bool audio : {true, false}) {
+    for (const char* key : {"return", "right", "space", "tab"}) {
+      for (const bool byEnter : {true, false}) {
+        SCOPED_TRACE(std::string(audio ? "audio" : "video") + " picker, " + key +
+                     (byEnter ? ", accepted by Enter" : ", accepted by the button"));
+        StepState state = audio ? pickerState("Layer-3", "MP3") : pickerState("DivX", "MJPEG");
+        int shownRow = -1;
+        int shownFormat = -1;
+        DialogVisits visits;
+        visits.then(kTitle, [&](HWND d) {
+          SetFocus(GetDlgItem(d, ids::kCodecList));  // the list has the keyboard
+          shownRow = selectedRow(d);
+          shownFormat =
+              static_cast<int>(SendDlgItemMessage(d, ids::kFormatList, CB_GETCURSEL, 0, 0));
+          EXPECT_GT(shownRow, 0) << "a compressor is preselected";
+          automation::PressKey(d, key);
+          if (!IsWindow(d)) {
+            return;  // Enter in the list accepted already
+          }
+          EXPECT_EQ(selectedRow(d), shownRow) << "the key does not move the selection";
+          if (byEnter) {
+            automation::PressKey(d, "return");
+          } else {
+            automation::Click(d, IDOK);
+          }
+        });
+        int result = 0;
+        if (audio) {
+          AudioCodecPicker picker(state, nullptr);
+          result = picker.show(nullptr);
+        } else {
+          VideoCodecPicker picker(state);
+          result = picker.show(nullptr);
+        }
+        EXPECT_EQ(result, IDOK);
+        EXPECT_EQ(audio ? state.audio_codec_row : state.video_codec_row, shownRow);
+        if (audio) {
+          EXPECT_EQ(state.audio_format_row, shownFormat);
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kvn::writer

@@ -115,5 +115,41 @@ TEST_F(JobsThroughDialogs, CancelInTheFirstStepWritesNothing) {
       << "only the source";
 }
 
+// A user who works the dialogs by the keyboard only: types the name, takes MP3 with Space, and
+// accepts every step with Enter, the codec list holding the focus in the picker.
+TEST_F(JobsThroughDialogs, AKeyboardOnlyMp3ExtractionWritesLayer3) {
+  DialogVisits visits;
+  visits.then("Korvane Wizard - Extract Audio Fragment (Step 1 of 2)", [](HWND d) {
+    automation::SetText(d, ids::kNameBox, "keys");
+    SetFocus(GetDlgItem(d, ids::kOption2));
+    automation::PressKey(d, "space");
+    EXPECT_EQ(IsDlgButtonChecked(d, ids::kOption2), BST_CHECKED);
+    automation::PressKey(d, "return");
+  });
+  visits.then("Korvane Wizard - Extract Audio Fragment (Step 2 of 2)", [](HWND d) {
+    SetFocus(GetDlgItem(d, ids::kCodecList));
+    automation::PressKey(d, "return");
+  });
+  DoneWhenFinished done;
+  visits.then("Korvane Wizard - Media Processing", [&](HWND d) { done.start(d); });
+  automation::AnswerMessageBox(IDOK);
+  SmjsJobRunner runner;
+  runner.dxRip(job(2));
+  EXPECT_TRUE(visits.allUsed());
+  EXPECT_TRUE(done.finished());
+  const auto output = dir / "keys.mp3";
+  const std::string bytes = kvn::test::readFile(output);
+  const size_t fmt = bytes.find("fmt ");
+  ASSERT_NE(fmt, std::string::npos);
+  ASSERT_GE(bytes.size(), fmt + 10);
+  const int tag =
+      static_cast<unsigned char>(bytes[fmt + 8]) | static_cast<unsigned char>(bytes[fmt + 9]) << 8;
+  EXPECT_EQ(tag, 0x55) << "Layer-3, not PCM";
+  EXPECT_EQ(
+      media::test::valueOf(media::test::probe(output, "a:0", "stream=codec_name"), "codec_name"),
+      "mp3");
+  EXPECT_FALSE(std::filesystem::exists(dir / "keys.wav"));
+}
+
 }  // namespace
 }  // namespace kvn::writer
