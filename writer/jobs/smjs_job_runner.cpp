@@ -18,6 +18,9 @@ namespace kvn::writer {
 
 namespace {
 
+constexpr const char* kEmptyFragmentText =
+    "The fragment is empty: it ends where it begins. Please mark a fragment that lasts.";
+
 // The folder part of a path: up to, not including, its last separator; nothing without one.
 bool folderOf(const std::string& path, std::string* folder) {
   const size_t at = path.find_last_of("/\\");
@@ -64,7 +67,15 @@ void SmjsJobRunner::dxRip(const SmjsJob& object) {
     return;
   }
   setJobStateFrom(object);
-  switch (actionFromCode(object.action)) {
+  const SmjsAction action = actionFromCode(object.action);
+  // A fragment with no length would give a file with nothing in it, shown as complete. (The
+  // frame grab takes one instant; an empty entry of a join or mix just takes no time.)
+  if ((action == SmjsAction::smjs_audio || action == SmjsAction::smjs_video) &&
+      !(job.job_end > job.job_begin)) {
+    showJobMessage(kEmptyFragmentText, "Warning", win32ui::MB_OK | win32ui::MB_ICONWARNING);
+    return;
+  }
+  switch (action) {
     case SmjsAction::smjs_image:
       stepState().image_path = object.OutFilePath;
       extract_image(object.PosEnd);

@@ -46,6 +46,34 @@ TEST(JobRunner, ActionCodesChooseTheirJobAndUnknownCodesRunTheMix) {
   EXPECT_TRUE(messageBoxes().empty());
 }
 
+TEST(JobRunner, AFragmentWithoutLengthIsRefusedBeforeAnyDialog) {
+  ClipFixture fixture;
+  struct Case {
+    int action;
+    int begin, end;
+  };
+  for (const Case& c : {Case{2, 1, 1}, Case{3, 1, 1}, Case{2, 2, 1}, Case{3, 2, 0}}) {
+    SCOPED_TRACE(std::to_string(c.action) + ": " + std::to_string(c.begin) + " to " +
+                 std::to_string(c.end));
+    auto& dialogs = installScriptedDialogs();
+    const size_t before = messageBoxes().size();
+    runDxRip(makeJob(c.action, fixture.clip, c.begin, c.end));
+    EXPECT_TRUE(dialogs.stepsShown.empty());
+    EXPECT_TRUE(dialogs.progressShown.empty());
+    const auto boxes = messageBoxes();
+    ASSERT_EQ(boxes.size(), before + 1);
+    EXPECT_EQ(boxes.back(),
+              "Warning|The fragment is empty: it ends where it begins. Please mark a fragment "
+              "that lasts.");
+  }
+  EXPECT_EQ(test::filesIn(fixture.dir.path()), std::vector<std::string>{"clip.avi"});
+  // The frame grab takes its one instant as the player gives it: begin and end the same.
+  auto& dialogs = installScriptedDialogs();
+  dialogs.steps = [](SmjsAction, StepState&) { return false; };
+  runDxRip(makeJob(1, fixture.clip, 1, 1));
+  EXPECT_EQ(dialogs.stepsShown.size(), 1u);
+}
+
 TEST(JobRunner, JobStateComesFromTheObjectAndAPathWithoutFolderKeepsTheOutputFolder) {
   ClipFixture fixture;
   auto& dialogs = installScriptedDialogs();
