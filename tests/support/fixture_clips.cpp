@@ -85,6 +85,9 @@ bool makeClip(const std::filesystem::path& file, const ClipSpec& spec) {
   }
   if (spec.video) {
     cmd << " -c:v " << spec.videoCodec << " -bf 0 -g 25 -q:v 3";
+    if (!spec.pixelFormat.empty()) {
+      cmd << " -pix_fmt " << spec.pixelFormat;
+    }
   }
   if (spec.audio) {
     cmd << " -c:a " << spec.audioCodec << " -ac " << spec.channels;

@@ -21,6 +21,7 @@ struct ClipSpec {
   // which frame it sees: see frameNumberAt.
   bool numberedFrames = true;
   std::string videoCodec = "mpeg4";  // ffmpeg encoder name
+  std::string pixelFormat{};         // e.g. "bgr24" for an uncompressed RGB AVI; empty: the codec's
   std::string audioCodec = "pcm_s16le";
 };
 

@@ -219,6 +219,10 @@ void extract_video() {
   } else if (outcome == GraphOutcome::Completed) {
     if (job.range_position)
       job.range_position->getStopTime(&job.job_end);
+    // Phase 1 copied up to the stop time or the end of the source's picture, whichever came
+    // first: phase 2 takes the sound of that span, not of what lies past the end.
+    if (job.stream_length > 0)
+      job.job_end = std::min(job.job_end, job.stream_length);
     run_phase_two();
   }
 }

@@ -1,5 +1,6 @@
 #include "platform/media/internal/muxer_filters.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/media/filter_graph.h"
@@ -7,6 +8,23 @@
 #include "platform/media/media_guids.h"
 
 namespace kvn::media {
+
+namespace {
+
+// Whether a type stands for uncompressed pictures copied from a file that stores them top row
+// first (the demuxer marks bottom-up ones "BottomUp").
+bool copiedTopDown(const MediaType& type) {
+  if (!type.details || !type.details->parameters)
+    return false;
+  const AVCodecParameters* p = type.details->parameters.get();
+  if (p->codec_id != AV_CODEC_ID_RAWVIDEO)
+    return false;
+  const char kMark[] = "BottomUp";
+  return !(p->extradata_size >= 9 &&
+           std::memcmp(p->extradata + p->extradata_size - 9, kMark, sizeof kMark) == 0);
+}
+
+}  // namespace
 
 MuxerCore::~MuxerCore() {
   finish();
@@ -40,6 +58,8 @@ HResult MuxerCore::open(const char* format, const std::string& path,
       par->bits_per_coded_sample = s.bytesPerSample * 8;
       s.stream->time_base = av_inv_q(s.inputRate);
       s.stream->avg_frame_rate = s.inputRate;
+      // Pictures copied from a file keep the order of rows that file stored them in.
+      s.topDown = copiedTopDown(type);
     } else if (type.isAudio() && type.subtype == ids::kSubtypePcm) {
       const auto wave = type.waveFormat();
       par->codec_type = AVMEDIA_TYPE_AUDIO;
@@ -70,8 +90,10 @@ HResult MuxerCore::open(const char* format, const std::string& path,
     return writeFailureOf(opened, kCannotWriteFile);
   }
   AVDictionary* options = nullptr;
-  if (std::strcmp(format, "avi") == 0)
-    av_dict_set(&options, "flipped_raw_rgb", "1", 0);
+  const bool topDown =
+      std::any_of(streams_.begin(), streams_.end(), [](const Stream& s) { return s.topDown; });
+  if (std::strcmp(format, "avi") == 0 && !topDown)
+    av_dict_set(&options, "flipped_raw_rgb", "1", 0);  // bottom row first, as written below
   const int r = avformat_write_header(output_, &options);
   av_dict_free(&options);
   headerWritten_ = r >= 0;

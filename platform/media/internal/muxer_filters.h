@@ -29,6 +29,7 @@ class MuxerCore {
     int64_t offset = AV_NOPTS_VALUE;  // first timestamp of a copied stream
     int64_t samplesWritten = 0;
     int bytesPerSample = 0;
+    bool topDown = false;  // copied uncompressed pictures stored top row first
     SwsPtr scaler;
     FramePtr converted;
   };

@@ -686,10 +686,12 @@ HResult sourceVideoType(const std::string& path, MediaType* type) {
 
 bool copiesUnchanged(const TimelineGroup& group, const MediaType& sourceType) {
   const auto& smart = group.smartRecompressFormat();
-  if (!smart || !sourceType.temporalCompression)
+  if (!smart || smart->mediaType.subtype != sourceType.subtype ||
+      frameSizeOf(smart->mediaType) != frameSizeOf(sourceType))
     return false;
-  return smart->mediaType.subtype == sourceType.subtype &&
-         frameSizeOf(smart->mediaType) == frameSizeOf(sourceType);
+  // Compressed pictures are copied as stored; so are uncompressed RGB ones, which need no
+  // recompression either (and so keep to the range the copy is given).
+  return sourceType.temporalCompression || pixelFormatOf(sourceType) != AV_PIX_FMT_NONE;
 }
 
 }  // namespace kvn::media

@@ -3,6 +3,8 @@
 // by decoding them.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/media/media_guids.h"
 #include "platform/media/tests/media_test_support.h"
 #include "platform/system/files.h"
@@ -57,6 +59,14 @@ std::vector<int> range(int from, int to) {
   for (int i = from; i < to; ++i)
     numbers.push_back(i);
   return numbers;
+}
+
+// The stereo 44.1 kHz samples of [begin, end) seconds.
+std::vector<int16_t> samplesBetween(const std::vector<int16_t>& all, double begin, double end) {
+  const auto from = std::min(all.size(), static_cast<size_t>(std::llround(begin * 44100)) * 2);
+  const auto to = std::min(all.size(), static_cast<size_t>(std::llround(end * 44100)) * 2);
+  return {all.begin() + static_cast<std::ptrdiff_t>(from),
+          all.begin() + static_cast<std::ptrdiff_t>(to)};
 }
 
 double startOf(const std::filesystem::path& file, const std::string& stream) {
@@ -134,6 +144,55 @@ TEST(VideoJobs, FastExtractionWithSoundCopiesTheVideoInTwoPhases) {
             std::vector<std::string>(source.begin() + 25, source.begin() + 75));
   EXPECT_EQ(frameNumbers(output), range(25, 75));
   EXPECT_DOUBLE_EQ(startOf(output, "a:0"), startOf(output, "v:0"));
+}
+
+// Fast extraction with sound copies the span that phase 1 really copied, whatever the source
+// stores and wherever the end mark lies: the picture from the key frame at the begin mark (every
+// frame is one in an uncompressed source) to the end mark or the source's end, and the sound of
+// that same span under it.
+TEST(VideoJobs, FastExtractionWithSoundTakesTheSpanPhaseOneCopied) {
+  struct Case {
+    std::string codec;
+    int begin, end;
+    int firstFrame, lastFrame;  // the frames expected, [first, last)
+  };
+  const Case cases[] = {
+      {"mpeg4", 1, 3, 25, 75},
+      {"mpeg4", 2, 6, 50, 100},  // key frames every 25 frames
+      {"rawvideo", 1, 3, 25, 75},
+      {"rawvideo", 3, 9, 75, 100},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.codec + " " + std::to_string(c.begin) + " to " + std::to_string(c.end));
+    kvn::test::TempDir dir;
+    const auto clip = dir / "clip.avi";
+    ASSERT_TRUE(kvn::test::makeClip(clip, {.seconds = 4.0,
+                                           .width = 64,
+                                           .height = 48,
+                                           .videoCodec = c.codec,
+                                           .pixelFormat = c.codec == "rawvideo" ? "bgr24" : ""}));
+    auto& dialogs = installScriptedDialogs();
+    answerVideoSteps(dialogs, dir.path(), true);
+    auto answer = dialogs.steps;
+    dialogs.steps = [&](SmjsAction action, StepState& state) {
+      answer(action, state);
+      state.audio_codec_row = 0;  // the sound as PCM, to compare it sample by sample
+      return true;
+    };
+    runDxRip(makeJob(3, clip.string(), c.begin, c.end));
+    EXPECT_TRUE(messageBoxes().empty()) << messageBoxes().front();
+    ASSERT_EQ(dialogs.progressShown.size(), 2u);
+    const auto output = dir / "out.avi";
+    EXPECT_EQ(frameNumbers(output, 64, 48), range(c.firstFrame, c.lastFrame));
+    const auto sound = decodeSamples(output);
+    const auto expected =
+        samplesBetween(decodeSamples(clip), c.firstFrame / 25.0, c.lastFrame / 25.0);
+    ASSERT_NEAR(static_cast<double>(sound.size()), static_cast<double>(expected.size()), 2 * 441.0);
+    const size_t compared = std::min(sound.size(), expected.size());
+    EXPECT_TRUE(std::equal(sound.begin(), sound.begin() + static_cast<ptrdiff_t>(compared),
+                           expected.begin()))
+        << "the sound of the copied span";
+  }
 }
 
 TEST(VideoJobs, FastExtractionOfASilentSourceRunsInOnePhase) {
