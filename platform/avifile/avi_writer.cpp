@@ -306,9 +306,22 @@ class WriteStream : public AviStream, public std::enable_shared_from_this<WriteS
       std::memcpy(par->extradata, wave.extra.data(), wave.extra.size());
       par->extradata_size = int(wave.extra.size());
     }
+    const bool pcm = wave.formatTag == 1 || wave.formatTag == 3;
+    if (!pcm && data_->info.sampleSize == 0) {
+      // Chunks of their own (MP3 frames and the like): the header counts chunks, not blocks.
+      par->block_align = 0;
+    } else if (!pcm) {
+      // Blocks of a fixed number of samples (ADPCM): that is the stream's rate, whatever byte
+      // rate the format claimed.
+      const int perBlock = av_get_audio_frame_duration2(par.get(), wave.blockAlign);
+      if (perBlock > 0) {
+        par->frame_size = perBlock;
+        par->bit_rate = av_rescale(int64_t(wave.blockAlign) * 8, par->sample_rate, perBlock);
+      }
+    }
     data_->parameters = std::move(par);
     blockAlign_ = wave.blockAlign;
-    if (wave.formatTag == 1 || wave.formatTag == 3)
+    if (pcm)
       data_->info.sampleSize = wave.blockAlign;  // PCM is counted in whole blocks
     format_.assign(bytes, bytes + size);
     return kOk;

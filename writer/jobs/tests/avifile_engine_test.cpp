@@ -5,12 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <sstream>
 #include <vector>
 
 #include "platform/avifile/compress_options.h"
 #include "platform/avifile/save_options_dialog.h"
+#include "platform/media/tests/media_test_support.h"
 #include "platform/win32ui/automation.h"
 #include "platform/win32ui/message_numbers.h"
 #include "platform/windows/window_directory.h"
@@ -414,6 +417,25 @@ TEST_F(AviFileEngineTest, CompressedAudioIsCopiedUnchanged) {
     // About one second of the source's sound (whole blocks or frames of it).
     const double seconds = double(decodedAudioSamples(j.OutFilePath, 2)) / 44100.0;
     EXPECT_NEAR(seconds, 1.0, 0.1) << codec;
+    // The stream header tells that length, and the chunks follow each other in time.
+    const auto headers = media::test::aviStreamHeaders(j.OutFilePath);
+    ASSERT_EQ(headers.size(), 2u) << codec;
+    // Its length counts blocks (ADPCM) or chunks (MP3 frames), at rate / scale a second.
+    const double headerSeconds = double(headers[1].length) * headers[1].scale / headers[1].rate;
+    EXPECT_NEAR(headerSeconds, seconds, 0.05)
+        << codec << ": length " << headers[1].length << ", scale " << headers[1].scale << ", rate "
+        << headers[1].rate << ", sample size " << headers[1].sampleSize;
+    std::string times;
+    test::runCommand("ffprobe -v error -select_streams a -show_entries packet=pts -of csv=p=0 " +
+                         test::shellQuote(j.OutFilePath),
+                     &times);
+    std::vector<long> pts;
+    std::istringstream lines(times);
+    for (std::string line; std::getline(lines, line);)
+      pts.push_back(line.empty() || line == "N/A" ? -1 : std::stol(line));
+    ASSERT_FALSE(pts.empty()) << codec;
+    EXPECT_TRUE(std::adjacent_find(pts.begin(), pts.end(), std::greater_equal<long>()) == pts.end())
+        << codec << ": " << times;
   }
 }
 
