@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "platform/media/media_detector.h"
 #include "platform/media/media_guids.h"
 #include "writer/jobs/job_messages.h"
 #include "writer/jobs/job_state.h"
@@ -31,10 +32,12 @@ LogoPlacement placeLogo(int W, int H, int w, int h, int32_t logoX, int32_t logoY
 
 namespace {
 
-// w and h of the logo's first video stream; kNoStream when it has none.
+// w and h of the logo's first video stream; kNoStream when it has none, and the decoder's
+// failure when no picture can be decoded from it (a cut file the detector still opens), so a
+// logo that the render would have to leave out is told before the job runs.
 HResult logoSize(const std::string& path, int* w, int* h) {
   StreamFound video;
-  const HResult hr = findFirstVideoStream(path, &video);
+  HResult hr = findFirstVideoStream(path, &video);
   if (media::failed(hr))
     return hr;
   const auto info = video.type.videoInfo();
@@ -42,6 +45,14 @@ HResult logoSize(const std::string& path, int* w, int* h) {
     return media::kInvalidMediaType;
   *w = std::abs(info->bitmap.width);
   *h = std::abs(info->bitmap.height);
+  if (*w == 0 || *h == 0)
+    return media::kInvalidMediaType;
+  media::MediaDetector detector;
+  std::vector<uint8_t> picture;
+  if (media::failed(hr = detector.setFilename(path)) ||
+      media::failed(hr = detector.setCurrentStream(video.index)) ||
+      media::failed(hr = detector.getBitmapBits(0, 0, 0, &picture)))
+    return hr;
   return media::kOk;
 }
 

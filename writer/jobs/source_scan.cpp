@@ -100,6 +100,7 @@ HResult findFirstStream(const std::string& path, const media::Guid& majorType,
         media::failed(hr = detector.getStreamLength(&stream->length)))
       return hr;
     stream->found = true;
+    stream->index = i;
     return media::kOk;
   }
   return media::kOk;

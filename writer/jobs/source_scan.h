@@ -19,6 +19,7 @@ struct StreamFound {
   media::MediaType type;
   double fps = 0;  // 0 for audio
   double length = 0;
+  long index = 0;  // the stream's number in the media detector
 };
 // Walks the file's streams in order up to the first of `majorType`; `found` stays false when
 // there is none. A failing detector call answers its code.

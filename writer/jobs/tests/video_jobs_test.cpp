@@ -404,6 +404,38 @@ TEST(VideoJobs, AMissingLogoIsLeftOutSilentlyAndAnUnreadableOneIsReported) {
   }
 }
 
+// A logo that the detector takes but that no picture can be decoded from (its pixels cut off,
+// or text under a picture's name) is reported when the job builds its timeline; the job then
+// goes on without it, as with any logo that cannot be used.
+TEST(VideoJobs, ALogoThatCannotBeDecodedIsReported) {
+  kvn::test::TempDir dir;
+  const auto clip = dir / "clip.avi";
+  ASSERT_TRUE(kvn::test::makeClip(clip, {.seconds = 1.0, .width = kWidth, .height = kHeight}));
+  const auto whole = dir / "whole.bmp";
+  ASSERT_EQ(kvn::test::runCommand("ffmpeg -nostdin -v error -f lavfi -i color=c=red:s=40x20 "
+                                  "-frames:v 1 -pix_fmt bgr24 " +
+                                  kvn::test::shellQuote(whole.string())),
+            0);
+  const std::string bytes = kvn::test::readFile(whole);
+  kvn::test::writeFile(dir / "cut.bmp", bytes.substr(0, 54 + 100));  // headers, a few pixels
+  kvn::test::writeFile(dir / "text.bmp",
+                       "This is no picture, only a note with a picture's name.\n");
+  for (const std::string logo : {"cut.bmp", "text.bmp"}) {
+    SCOPED_TRACE(logo);
+    auto& dialogs = installScriptedDialogs();
+    answerVideoSteps(dialogs, dir.path());
+    const size_t before = messageBoxes().size();
+    SmjsJob object = makeJob(3, clip.string(), 0, 1);
+    object.InsertBitmapPath = (dir / logo).string();
+    runDxRip(object);
+    const auto boxes = messageBoxes();
+    ASSERT_EQ(boxes.size(), before + 1);
+    EXPECT_EQ(boxes.back().rfind("Korvane|", 0), 0u) << boxes.back();
+    EXPECT_EQ(frameNumbers(dir / "out.avi"), range(0, 25));
+    std::filesystem::remove(dir / "out.avi");
+  }
+}
+
 TEST(LogoTrack, PlacementOfTheLogoInTheFrame) {
   struct Case {
     int W, H, w, h, x, y;
