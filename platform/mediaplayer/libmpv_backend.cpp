@@ -587,7 +587,8 @@ void LibmpvBackend::setSpeed(double speed) {
 
 bool LibmpvBackend::renderFrame(QImage& target) {
   Engine& e = *engine_;
-  if (!e.render || !e.loaded || !e.pictureSeen || target.isNull()) {
+  // A medium without video has no picture, whatever the engine still holds of the one before.
+  if (!e.render || !e.loaded || !e.pictureSeen || !e.info.hasVideo() || target.isNull()) {
     return false;
   }
   if (e.frame.size() != target.size()) {

@@ -1,6 +1,8 @@
 #include "player/shell/form4.h"
 
 #include <QFrame>
+#include <QSystemTrayIcon>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 
@@ -36,6 +38,8 @@ constexpr forms::Colour kDesignGreen = 49152;
 constexpr forms::Colour kWhite = RGB(255, 255, 255);
 constexpr forms::Colour kBlack = RGB(0, 0, 0);
 constexpr forms::Colour kLightGrey = 14737632;
+// How long the notice of an unplayable playlist entry shows before the next entry opens.
+constexpr int kUnplayableNoticeMs = 1500;
 
 // The active image of each idle image: Play, Stop, Pause, Open.
 int activeOf(int idle) {
@@ -330,6 +334,7 @@ void Form4::Form_Load() {
     setTitle(title, commandLine);
     flags_.playing = true;
     flags_.bPause = false;
+    tellIfUnplayable(commandLine);
   }
 }
 
@@ -568,6 +573,7 @@ void Form4::Picture11_Click() {
     player.Open(chosen.file);
     Picture12.setLeft(Line11.X1());
     setTitle(chosen.fileTitle.empty() ? fileTitleOf(chosen.file) : chosen.fileTitle, chosen.file);
+    tellIfUnplayable(chosen.file);
     flags_.bPause = false;
     form1_.Show();
     Picture7_Click();
@@ -575,6 +581,24 @@ void Form4::Picture11_Click() {
   openEndStep(flags_);
   HaltCaution = false;
   takeFocus();
+}
+
+bool Form4::tellIfUnplayable(const std::string& path) {
+  mediaplayer::MediaPlayer& player = form1_.MediaPlayer1();
+  if (player.isOpen()) {
+    return false;
+  }
+  // Told briefly and without a box that waits for an answer, so a playlist can go on.
+  const std::string reason = player.lastError().empty() ? "it cannot be read" : player.lastError();
+  Label1.setCaption("Cannot play: " + fileTitleOf(path));
+  Label1.setToolTipText("Korvane cannot play " + path + ": " + reason);
+  Label2.setCaption("00:00:00");
+  if (tray_.shown()) {
+    tray_.qtIcon()->showMessage("Korvane",
+                                QString::fromStdString("Cannot play " + path + ": " + reason),
+                                QSystemTrayIcon::Warning, 4000);
+  }
+  return true;
 }
 
 void Form4::setTitle(const std::string& fileTitle, const std::string& path) {
@@ -904,6 +928,21 @@ void Form4::List1_DblClick() {
   setTitle(playlist_names[playlist_current], playlist_paths[playlist_current]);
   flags_.bPause = false;
   flags_.playing = true;
+  if (!tellIfUnplayable(playlist_paths[playlist_current])) {
+    unplayable_in_a_row_ = 0;
+    return;
+  }
+  // The playlist goes on with the next entry once the notice has been seen for a moment; a
+  // whole pass over entries that none could be played ends it.
+  if (++unplayable_in_a_row_ < playlist_count) {
+    QTimer::singleShot(kUnplayableNoticeMs, window(), [this] {
+      if (Loaded()) {
+        next_playlist_item();
+      }
+    });
+  } else {
+    unplayable_in_a_row_ = 0;
+  }
 }
 
 void Form4::next_playlist_item() {
@@ -973,6 +1012,7 @@ void Form4::Timer2_Timer() {
   for (int box = 1; box <= 6; ++box) {
     markBox(box).setText("00");
   }
+  tellIfUnplayable(schedule_file);
   flags_.bPause = false;
   form1_.Show();
   Show();

@@ -205,6 +205,9 @@ class Form4 : public forms::Form {
   bool mediumOpen();
   void hover(int code);
   void setTitle(const std::string& fileTitle, const std::string& path);
+  // After an open: when the medium could not be played, tells the user (the title label and
+  // its tool tip, the tray's notice), puts the time display back to zero and returns true.
+  bool tellIfUnplayable(const std::string& path);
   void applyColors(const SkinColors& colors);
   void applyKnobVolume();
   void takeFocus();
@@ -248,6 +251,7 @@ class Form4 : public forms::Form {
   long playlist_count = 0;
   bool playlist_repeat = true;
   long playlist_current = 0;
+  long unplayable_in_a_row_ = 0;  // playlist entries that could not be played, one after another
   std::string drop_list;
   long schedule_month = 0, schedule_day = 0, schedule_hour = 0, schedule_minute = 0;
   std::string schedule_file;

@@ -220,6 +220,40 @@ TEST_F(MediaPlayerPlayback, SoundOnlyMediumPlaysToItsEndOnBlack) {
   EXPECT_EQ(player->CurrentPosition(), player->Duration());
 }
 
+// What the control shows after a video when the next medium has no picture of its own (or
+// cannot be opened at all): black, never the last picture of the video before it.
+TEST_F(MediaPlayerPlayback, NoPictureOfThePreviousMediumStaysAfterASwitch) {
+  const std::string video = clips.clip("clip.avi");
+  test::ClipSpec soundOnly;
+  soundOnly.video = false;
+  const std::string sound = clips.clip("sound.wav", soundOnly);
+  test::writeFile(clips.dir / "noise.avi", std::string(40000, '\x5a'));
+  struct Case {
+    const char* name;
+    std::string file;
+    bool opens;
+  };
+  const Case cases[] = {{"sound only", sound, true},
+                        {"missing file", (clips.dir / "missing.avi").string(), false},
+                        {"random bytes", (clips.dir / "noise.avi").string(), false}};
+  for (const Case& c : cases) {
+    for (const bool autoStart : {true, false}) {
+      player->setAutoStart(true);
+      player->Open(video);
+      ASSERT_TRUE(player->isOpen());
+      ASSERT_TRUE(eventually([&] { return frameNumber() > 2; })) << "the video plays";
+      player->setAutoStart(autoStart);
+      player->Open(c.file);
+      EXPECT_EQ(player->isOpen(), c.opens) << c.name;
+      EXPECT_EQ(player->lastError().empty(), c.opens) << c.name;
+      // Given time to draw whatever the engine still holds, the control stays black.
+      QTest::qWait(150);
+      EXPECT_EQ(frameNumber(), -1) << c.name << (autoStart ? ", playing" : ", paused");
+      EXPECT_EQ(frame().pixel(160, 200), qRgb(0, 0, 0)) << c.name;
+    }
+  }
+}
+
 TEST_F(MediaPlayerPlayback, FullScreenShowsThePicture) {
   const std::string file = clips.clip("clip.avi");
   player->setAutoStart(false);
