@@ -1,6 +1,7 @@
 #include "platform/forms/buttons.h"
 
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -18,6 +19,26 @@ class WholeAreaButton : public detail::Hooked<Base> {
 
  protected:
   bool hitButton(const QPoint& pos) const override { return this->rect().contains(pos); }
+};
+
+// A push button that Enter clicks while it has the focus, as Space does (outside a dialog Qt
+// gives Enter to no button).
+class PushButton : public detail::Hooked<QPushButton> {
+ public:
+  using detail::Hooked<QPushButton>::Hooked;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+      event->accept();
+      if (!event->isAutoRepeat()) {
+        click();
+      }
+      return;
+    }
+    detail::Hooked<QPushButton>::keyPressEvent(event);
+  }
 };
 
 }  // namespace
@@ -65,7 +86,7 @@ void CaptionedButton::setForeColor(Colour colour) {
 
 CommandButton::CommandButton(Host host, std::string name, int index)
     : CaptionedButton(host, std::move(name), index) {
-  view_ = new detail::Hooked<QPushButton>(this, host.surface());
+  view_ = new PushButton(this, host.surface());
   view_->setFocusPolicy(Qt::StrongFocus);
   view_->setAutoDefault(false);
   QObject::connect(view_, &QPushButton::clicked, view_, [this] { fireClickEvent(); });

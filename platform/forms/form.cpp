@@ -344,11 +344,24 @@ void Form::applyWindowFlags() {
   if (topMost_) {
     flags |= Qt::WindowStaysOnTopHint;
   }
-  if (flags == window_->windowFlags()) {
+  const Qt::WindowFlags before = window_->windowFlags();
+  if (flags == before) {
     return;
   }
+  QWindow* native = window_->windowHandle();
+  if (native && (flags & Qt::WindowType_Mask) == (before & Qt::WindowType_Mask)) {
+    // The window exists: its hints change in place (stay on top, buttons, frame), so it is
+    // neither hidden nor made anew.
+    window_->overrideWindowFlags(flags);
+    native->setFlags(flags);
+    return;
+  }
+  // A window the program never placed keeps it so: the window manager places it.
+  const bool placed = window_->testAttribute(Qt::WA_Moved);
   window_->setWindowFlags(flags);
-  window_->move(position);
+  if (placed) {
+    window_->move(position);
+  }
   if (wasVisible) {
     window_->show();  // Qt hides a window whose flags change
   }

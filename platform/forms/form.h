@@ -169,8 +169,8 @@ class Form : public detail::EventSink {
   void setStartUpPosition(int position) { startUpPosition_ = position; }
   int WindowState() const;
   void setWindowState(int state);
-  // Keeps the window above other windows (shown again when it was visible: Qt hides a window
-  // whose stay-on-top flag changes).
+  // Keeps the window above other windows. A window that exists changes its hints in place: it
+  // is neither hidden nor made anew.
   bool TopMost() const { return topMost_; }
   void setTopMost(bool on);
 

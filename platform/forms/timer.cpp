@@ -36,7 +36,8 @@ void TimerControl::formRunning(bool running) {
 
 void TimerControl::update() {
   if (formRunning_ && enabled_ && interval_ > 0) {
-    qtimer_.start(interval_);  // restarts the interval, as setting the properties does
+    // Restarts the interval, as setting the properties does.
+    qtimer_.start(std::max(interval_, kShortestFiring));
   } else {
     qtimer_.stop();
   }

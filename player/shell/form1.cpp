@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/forms/move_size_loop.h"
+#include "platform/forms/screens.h"
 #include "platform/forms/window_messages.h"
 #include "player/shell/form4.h"
 #include "player/shell/form5.h"
@@ -68,8 +69,18 @@ void Form1::Form_Activate() {
     mW = kDefaultWidth;
     mH = kDefaultHeight;
   }
+  keepRememberedPlaceOnScreen();
   Move(static_cast<float>(mX), static_cast<float>(mY), static_cast<float>(mW),
        static_cast<float>(mH));
+}
+
+void Form1::keepRememberedPlaceOnScreen() {
+  const float width = mW > 0 ? static_cast<float>(mW) : Width();
+  const float height = mH > 0 ? static_cast<float>(mH) : Height();
+  if (!forms::onAvailableScreens(static_cast<float>(mX), static_cast<float>(mY), width, height)) {
+    mX = kDefaultLeft;
+    mY = kDefaultTop;
+  }
 }
 
 void Form1::Form_Resize() {

@@ -33,6 +33,8 @@ class Form1 : public forms::Form {
 
   // Remembered geometry, twips; 0 until set.
   long mX = 0, mY = 0, mW = 0, mH = 0;
+  // A remembered place at which the window would show on no screen becomes the design place.
+  void keepRememberedPlaceOnScreen();
 
   // Handlers.
   void Form_Activate() override;

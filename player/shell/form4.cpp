@@ -9,6 +9,7 @@
 #include "platform/desktop/open_document.h"
 #include "platform/forms/message_box.h"
 #include "platform/forms/open_file_dialog.h"
+#include "platform/forms/screens.h"
 #include "platform/forms/window_messages.h"
 #include "player/shell/control_settings.h"
 #include "player/shell/form1.h"
@@ -77,7 +78,7 @@ void Form4::design() {
   Label2.Move(2085, 540, 645, 195);
   Label2.setCaption("00:00:00");
   Label2.setAlignment(2);
-  Label2.setFont("DejaVu Sans Condensed", 7.5, true);
+  Label2.setFont("DejaVu Sans Condensed", 7, true);  // eight digits fit the label
   Label2.setForeColor(kWhite);
   Label2.setBackColor(kBlack);
   Label2.Click = [this] { Label2_Click(); };
@@ -280,22 +281,27 @@ void Form4::Form_Load() {
       CurrentVolume = player.Volume();
     }
     if (s.rememberPosition) {
-      Move(s.remoteLeft ? static_cast<float>(*s.remoteLeft) : Left(),
-           s.remoteTop ? static_cast<float>(*s.remoteTop) : Top());
+      const float left = s.remoteLeft ? static_cast<float>(*s.remoteLeft) : Left();
+      const float top = s.remoteTop ? static_cast<float>(*s.remoteTop) : Top();
+      // A place on no screen (a monitor gone, a damaged record) keeps the design place.
+      if (forms::onAvailableScreens(left, top, Width(), Height())) {
+        Move(left, top);
+      }
       if (s.videoLeft) {
         form1_.mX = *s.videoLeft;
       }
       if (s.videoTop) {
         form1_.mY = *s.videoTop;
       }
-      if (s.videoLeft || s.videoTop) {
-        form1_.Move(static_cast<float>(form1_.mX), static_cast<float>(form1_.mY));
-      }
       if (s.videoWidth) {
         form1_.mW = *s.videoWidth;
       }
       if (s.videoHeight) {
         form1_.mH = *s.videoHeight;
+      }
+      if (s.videoLeft || s.videoTop) {
+        form1_.keepRememberedPlaceOnScreen();
+        form1_.Move(static_cast<float>(form1_.mX), static_cast<float>(form1_.mY));
       }
     }
     if (s.alwaysOnTop) {
@@ -434,7 +440,12 @@ void Form4::Form_MouseDown(int, int, float, float) {
 // ---- skins ----
 
 void Form4::goskin() {
-  const auto folder = skinFolder(setup_.programFolder, skinNameFromOptions(settingsFolder()));
+  auto folder = skinFolder(setup_.programFolder, skinNameFromOptions(settingsFolder()));
+  std::error_code ignored;
+  if (!std::filesystem::is_directory(folder, ignored)) {
+    // A skin that is gone leaves the window with the default skin's pictures, not none.
+    folder = skinFolder(setup_.programFolder, "");
+  }
   for (const SkinBitmap& bitmap : kSkinBitmaps) {
     const auto file = folder / bitmap.file;
     if (!std::filesystem::is_regular_file(file)) {

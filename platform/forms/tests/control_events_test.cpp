@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QListWidget>
+#include <QTest>
 
 #include "platform/forms/automation.h"
 #include "platform/forms/forms.h"
@@ -48,6 +49,9 @@ class EventForm : public Form {
     Text1.Change = [this] { ++changes; };
     Text1.LostFocus = [this] { ++lostFocus; };
     Text2.Move(1800, 2000, 1500, 300);
+    Command1.Move(2200, 2500, 1200, 375);
+    Command1.setCaption("OK");
+    Command1.Click = [this] { ++buttonClicks; };
     Check1.Move(120, 2500, 2000, 300);
     Check1.Click = [this] { checkValues.push_back(Check1.Value()); };
     List1.Move(3500, 2000, 2000, 900);
@@ -63,6 +67,7 @@ class EventForm : public Form {
   TextBox Text1{*this, "Text1"};
   TextBox Text2{*this, "Text2"};
   CheckBox Check1{*this, "Check1"};
+  CommandButton Command1{*this, "Command1"};
   ListBox List1{*this, "List1", -1, 2};
   std::vector<std::string> log;
   std::vector<float> gripMoves;
@@ -70,6 +75,7 @@ class EventForm : public Form {
   int changes = 0;
   int lostFocus = 0;
   int scrolls = 0;
+  int buttonClicks = 0;
   std::vector<int> checkValues;
   std::vector<std::string> dropped;
 };
@@ -157,6 +163,25 @@ TEST_F(ControlEvents, ChangeHandlersMaySetTheTextAgain) {
   form.Text2.SetFocus();
   automation::typeText(form, "q");
   EXPECT_EQ(form.Text2.Text(), "Ctrl + P");
+}
+
+TEST_F(ControlEvents, EnterAndSpaceOnAFocusedButtonClickIt) {
+  QWidget* button = form.Command1.widget();
+  button->setFocus();
+  ASSERT_TRUE(button->hasFocus());
+  const struct {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    int clicks;
+  } cases[] = {{Qt::Key_Return, Qt::NoModifier, 1},
+               {Qt::Key_Enter, Qt::KeypadModifier, 1},
+               {Qt::Key_Space, Qt::NoModifier, 1},
+               {Qt::Key_A, Qt::NoModifier, 0}};
+  for (const auto& c : cases) {
+    form.buttonClicks = 0;
+    QTest::keyClick(button, c.key, c.modifiers);
+    EXPECT_EQ(form.buttonClicks, c.clicks) << c.key;
+  }
 }
 
 TEST_F(ControlEvents, CheckBoxClickFollowsItsValue) {

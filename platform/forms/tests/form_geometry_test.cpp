@@ -59,6 +59,28 @@ QColor at(const QImage& image, int x, int y) {
   return image.pixelColor(x, y);
 }
 
+TEST(FormGeometry, OnlyAFormThatWasPlacedTellsTheWindowManagerWhere) {
+  // A form left to the system ("placed by the system") sets no place of its own, also when its
+  // window's hints change; one that was moved keeps its place through such changes.
+  Form left;
+  left.setBorderStyle(vbFixedSingle);
+  left.setMinButton(false);
+  left.setMaxButton(false);
+  left.setTopMost(true);
+  left.setClientSize(3000, 2000);
+  left.Show();
+  EXPECT_FALSE(left.window()->testAttribute(Qt::WA_Moved));
+
+  Form placed;
+  placed.Move(1500, 900);
+  placed.setBorderStyle(vbFixedSingle);
+  placed.setTopMost(true);
+  placed.Show();
+  EXPECT_TRUE(placed.window()->testAttribute(Qt::WA_Moved));
+  EXPECT_EQ(placed.Left(), 1500);
+  EXPECT_EQ(placed.Top(), 900);
+}
+
 TEST(FormGeometry, ControlsSitWhereTheirTwipsSay) {
   TableForm form;
   form.Show();

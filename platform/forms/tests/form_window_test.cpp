@@ -129,6 +129,16 @@ TEST(FormLife, ModalFormKeepsAnotherFormsTimerTicking) {
   EXPECT_EQ(ticking.ticks, stopped);
 }
 
+TEST(FormLife, TimersBelowTheDesktopsResolutionFireNoFasterThanIt) {
+  TickingForm ticking;
+  ticking.Load();
+  for (const int interval : {1, 5, 14, 15, 16, 100}) {
+    ticking.Timer1.setInterval(interval);
+    EXPECT_EQ(ticking.Timer1.Interval(), interval) << "reads back as set";
+    EXPECT_EQ(ticking.Timer1.firingInterval(), std::max(interval, 15)) << interval;
+  }
+}
+
 TEST(FormLife, TimerHandlerIsNotEnteredAgainWhileItRuns) {
   TickingForm ticking;
   int depth = 0;

@@ -144,6 +144,41 @@ TEST(Form4UnloadTest, WritesVolumeThenBothWindowPlacesInOrder) {
   EXPECT_EQ(record(w.options(), opt_video_height), "3000");
 }
 
+TEST(Form4LoadTest, ARememberedPlaceOnNoScreenGivesTheDesignPlace) {
+  // The offscreen desktop is one screen of 800 x 600 pixels (12000 x 9000 twips).
+  struct Case {
+    const char* name;
+    const char* left;
+    const char* top;
+    float controlLeft, controlTop, videoLeft, videoTop;
+  };
+  const Case cases[] = {
+      {"on the screen", "1500", "2010", 1500, 2010, 1500, 2010},
+      {"partly off the right edge", "11000", "300", 11000, 300, 11000, 300},
+      {"an unplugged monitor on the right", "30000", "300", 3105, 4950, 3090, 1005},
+      {"far above", "300", "-90000", 3105, 4950, 3090, 1005},
+      {"a damaged record", "2147483000", "2147483000", 3105, 4950, 3090, 1005},
+  };
+  for (const Case& c : cases) {
+    PlayerWindows w;
+    writeOptions(w.options(), {{opt_remember_position, "1"},
+                               {opt_remote_left, c.left},
+                               {opt_remote_top, c.top},
+                               {opt_video_left, c.left},
+                               {opt_video_top, c.top},
+                               {opt_video_width, "4000"},
+                               {opt_video_height, "3000"}});
+    ASSERT_TRUE(w.load());
+    EXPECT_EQ(w.form4->Left(), c.controlLeft) << c.name;
+    EXPECT_EQ(w.form4->Top(), c.controlTop) << c.name;
+    w.form1->Show();
+    w.form1->Form_Activate();
+    EXPECT_EQ(w.form1->Left(), c.videoLeft) << c.name;
+    EXPECT_EQ(w.form1->Top(), c.videoTop) << c.name;
+    EXPECT_EQ(w.form1->Width(), 4000) << c.name << ": the size is kept";
+  }
+}
+
 TEST(Form4UnloadTest, WithoutRememberedPositionsOnlyTheVolumeIsWritten) {
   PlayerWindows w;
   writeOptions(w.options(),
@@ -416,18 +451,20 @@ TEST(GoskinTest, ALaterSkinOverwritesOnlyWhatItProvides) {
   EXPECT_EQ(f.Line9.BorderColor(), 0x101u);
 }
 
-TEST(GoskinTest, AMissingSkinFolderOrABadBitmapChangesNothing) {
+TEST(GoskinTest, AMissingSkinFolderFallsBackToTheDefaultSkinAndABadBitmapChangesNothing) {
   PlayerWindows w;
   const auto skins = w.folder / "Skins";
   std::filesystem::create_directories(skins);
-  kvn::test::writeFile(skins / "exit.bmp", "not a picture");
+  solid(9, 9, Qt::red).save(QString::fromStdString((skins / "exit.bmp").string()));
+  kvn::test::writeFile(skins / "help.bmp", "not a picture");
   writeOptions(w.options(), {{opt_skin_name, "Nowhere"}});
   ASSERT_TRUE(w.load());
-  EXPECT_TRUE(w.form4->picture(1).Picture().isNull());
+  // The skin named is gone (a removed folder, a damaged record): the default skin's pictures
+  // give the control window its buttons, and the record keeps the name.
+  EXPECT_EQ(pixelOf(w.form4->picture(1)), QColor(Qt::red).rgb());
+  EXPECT_TRUE(w.form4->picture(14).Picture().isNull()) << "an unreadable bitmap is skipped";
   EXPECT_FALSE(std::filesystem::exists(skins / "Nowhere"));
-  writeOptions(w.options(), {{opt_skin_name, ""}});
-  w.form4->goskin();  // the Skins folder itself, with an unreadable bitmap
-  EXPECT_TRUE(w.form4->picture(1).Picture().isNull());
+  EXPECT_EQ(record(w.options(), opt_skin_name), "Nowhere");
   EXPECT_TRUE(std::filesystem::exists(skins / "kvn_colors.cfg"));  // created empty
   EXPECT_EQ(std::filesystem::file_size(skins / "kvn_colors.cfg"), 0u);
 }

@@ -115,17 +115,24 @@ TEST(PopupMenuTest, FullscreenBringsTheControlWindowAboveWhenItStaysAtFullScreen
 TEST(PopupMenuTest, LosingTheFocusClosesTheMenuWithoutAnAction) {
   Menu m;
   m.w.form1->MediaPlayer1().setVolume(-500);
-  // The focus watch leaves a menu that has the focus open.
-  m.menu->Timer1_Timer();
-  if (m.menu->isActiveWindow()) {
-    EXPECT_TRUE(m.menu->Loaded());
-  }
-  m.w.form4->SetFocus();
+  // The menu has the focus, and the focus watch leaves it open.
   QElapsedTimer waited;
   waited.start();
-  while (m.menu->Loaded() && waited.elapsed() < 20000) {
+  while (!m.menu->isActiveWindow() && waited.elapsed() < 20000) {
     QApplication::processEvents(QEventLoop::AllEvents, 50);
   }
+  ASSERT_TRUE(m.menu->isActiveWindow()) << "the menu never had the focus";
+  m.menu->Timer1_Timer();
+  EXPECT_TRUE(m.menu->Loaded());
+  // The focus goes to the control window: the next tick of the watch closes the menu, long
+  // before the watch would give up on a menu that never got the focus.
+  m.w.form4->SetFocus();
+  waited.restart();
+  while (m.menu->isActiveWindow() && waited.elapsed() < 20000) {
+    QApplication::processEvents(QEventLoop::AllEvents, 50);
+  }
+  ASSERT_FALSE(m.menu->isActiveWindow());
+  m.menu->Timer1_Timer();
   EXPECT_FALSE(m.menu->Loaded());
   EXPECT_FALSE(m.w.form4->bmute);
   EXPECT_EQ(m.w.form1->MediaPlayer1().Volume(), -500);
