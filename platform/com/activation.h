@@ -28,6 +28,7 @@
 
 #include "platform/com/dispatch.h"
 #include "platform/com/guid.h"
+#include "platform/system/time_limits.h"
 
 namespace kvn::com {
 
@@ -53,7 +54,7 @@ class ClassObjectRegistration {
   uint64_t token_ = 0;
 };
 
-inline constexpr int kServerStartTimeoutMs = 30000;
+inline constexpr int kServerStartTimeoutMs = system::scaledLimit(30000);
 
 HResult clsidFromProgId(const std::string& progId, Guid* clsid);
 HResult createObject(const std::string& progId, DispatchPtr* object);

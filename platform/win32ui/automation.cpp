@@ -22,6 +22,7 @@
 #include <mutex>
 #include <sstream>
 
+#include "platform/system/time_limits.h"
 #include "platform/win32ui/dialog_widget.h"
 #include "platform/win32ui/message_loop.h"
 #include "platform/win32ui/message_numbers.h"
@@ -40,7 +41,7 @@ struct Visit {
 };
 
 // How long a script's `wait` waits for its control before it gives up.
-constexpr int kDefaultWaitLimitMs = 120'000;
+constexpr int kDefaultWaitLimitMs = system::scaledLimit(120'000);
 
 struct AutomationState {
   std::mutex lock;

@@ -21,6 +21,7 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/system/time_limits.h"
 #include "platform/windows/runtime_folder.h"
 #include "platform/windows/socket_frames.h"
 
@@ -31,7 +32,7 @@ namespace {
 using namespace detail;
 
 // How long a peer may take to deliver a frame it has started to send.
-constexpr int kFrameReadTimeoutSeconds = 30;
+constexpr int kFrameReadTimeoutSeconds = system::scaledLimit(30);
 
 struct Incoming {
   std::shared_ptr<Socket> peer;

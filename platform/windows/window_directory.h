@@ -21,6 +21,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/system/time_limits.h"
 #include "platform/windows/window_id.h"
 
 namespace kvn::windows {
@@ -92,6 +93,6 @@ int32_t windowProcessId(WindowId window);
 bool isWindow(WindowId window);
 
 // The longest sendMessage and setWindowCaption wait for an owner that does not answer.
-inline constexpr int kSendTimeoutMs = 10000;
+inline constexpr int kSendTimeoutMs = system::scaledLimit(10000);
 
 }  // namespace kvn::windows

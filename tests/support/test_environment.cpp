@@ -89,9 +89,43 @@ void removeOwnFolder() {
   std::filesystem::remove_all(ownFolder(), ignored);
 }
 
+#ifdef KORVANE_SANITIZER_LOG_DIR
+// Sanitizer options of the test processes and, through the environment, of every program they
+// start: reports go to one log folder of the build (a report of a child is seen there even when
+// the child's own output is not), and any report ends the process.
+constexpr const char* kAsanOptions = "log_path=" KORVANE_SANITIZER_LOG_DIR
+                                     "/report:detect_leaks=1:allocator_may_return_null=1:"
+                                     "check_initialization_order=1";
+constexpr const char* kLsanOptions = "suppressions=" KORVANE_SANITIZER_SUPPRESSIONS;
+constexpr const char* kUbsanOptions =
+    "log_path=" KORVANE_SANITIZER_LOG_DIR "/report:print_stacktrace=1:halt_on_error=1";
+
+void passSanitizerOptionsOn() {
+  setenv("ASAN_OPTIONS", kAsanOptions, 1);
+  setenv("LSAN_OPTIONS", kLsanOptions, 1);
+  setenv("UBSAN_OPTIONS", kUbsanOptions, 1);
+}
+#else
+void passSanitizerOptionsOn() {}
+#endif
+
 }  // namespace
 
+#ifdef KORVANE_SANITIZER_LOG_DIR
+// The sanitizers' run-time asks for these before main runs.
+extern "C" const char* __asan_default_options() {
+  return kAsanOptions;
+}
+extern "C" const char* __lsan_default_options() {
+  return kLsanOptions;
+}
+extern "C" const char* __ubsan_default_options() {
+  return kUbsanOptions;
+}
+#endif
+
 void isolateProcessEnvironment() {
+  passSanitizerOptionsOn();
   const std::filesystem::path base = std::filesystem::temp_directory_path();
   sweepEndedProcessFolders(base);
   const long pid = static_cast<long>(getpid());

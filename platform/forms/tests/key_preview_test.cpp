@@ -25,7 +25,7 @@ class KeyForm : public Form {
     setClientSize(3000, 1500);
     Text1.Move(120, 120, 1500, 300);
     Text1.KeyDown = [this](int& KeyCode, int Shift) { downs.push_back({"Text1", KeyCode, Shift}); };
-    Text1.KeyPress = [this](int& KeyAscii) {
+    Text1.KeyPress = [](int& KeyAscii) {
       if (KeyAscii == 'x') {
         KeyAscii = 0;  // refused character
       } else if (KeyAscii == 'a') {

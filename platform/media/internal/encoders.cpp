@@ -8,6 +8,7 @@
 
 #include "platform/media/controls.h"
 #include "platform/media/media_guids.h"
+#include "platform/system/time_limits.h"
 
 namespace kvn::media {
 namespace {
@@ -50,7 +51,7 @@ bool trialOpen(const std::string& name, bool video) {
     opened->set_value(avcodec_open2(ctx.get(), codec, nullptr) >= 0);
   }).detach();
   // An encoder that hangs is left behind on its own thread and not offered.
-  if (attempt.wait_for(std::chrono::seconds(5)) != std::future_status::ready)
+  if (attempt.wait_for(system::scaledLimit(std::chrono::seconds(5))) != std::future_status::ready)
     return false;
   return attempt.get();
 }

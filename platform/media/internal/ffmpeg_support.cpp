@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "platform/media/media_guids.h"
+#include "platform/system/time_limits.h"
 
 namespace kvn::media {
 
@@ -30,7 +31,7 @@ int InputFile::interrupted(void* self) {
 }
 
 void InputFile::armDeadline(std::chrono::seconds limit) {
-  deadline_ = std::chrono::steady_clock::now() + limit;
+  deadline_ = std::chrono::steady_clock::now() + system::scaledLimit(limit);
 }
 
 HResult InputFile::open(const std::string& path, std::chrono::seconds openLimit) {

@@ -120,8 +120,8 @@ HResult MediaDecoderFilter::start() {
     if (failed(hr))
       return hr;
     if (graph() && out->reader.context()->duration > 0) {
-      graph()->setDurationHint(
-          av_rescale_q(out->reader.context()->duration, AV_TIME_BASE_Q, kUnitTimeBase));
+      graph()->setDurationHint(av_rescale_q(out->reader.context()->duration,
+                                            AVRational{1, AV_TIME_BASE}, kUnitTimeBase));
     }
     // Decoders of compressed sound put out noise right after a seek: start a little earlier.
     const int64_t margin = kind == AVMEDIA_TYPE_AUDIO ? kUnitsPerSecond / 4 : 0;

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -15,6 +16,17 @@
 
 namespace kvn::uninstaller {
 namespace {
+
+// AddressSanitizer's allocator ends the process on a failed allocation without calling the new
+// handler; there the test calls the handler itself.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KVN_ALLOCATOR_CALLS_NEW_HANDLER 0
+#endif
+#endif
+#ifndef KVN_ALLOCATOR_CALLS_NEW_HANDLER
+#define KVN_ALLOCATOR_CALLS_NEW_HANDLER 1
+#endif
 
 using namespace std::chrono_literals;
 constexpr auto kGenerous = 30s;
@@ -156,9 +168,13 @@ TEST(UninstallerExceptionTest, FailedAllocationRaisesWinExceptionOutOfMemory) {
   kvn::system::setLastError(8);
   std::string text;
   try {
+#if KVN_ALLOCATOR_CALLS_NEW_HANDLER
     void* volatile huge = ::operator new (std::size_t{1} << 62);
     ::operator delete(huge);
     ADD_FAILURE() << "an allocation of 4 EiB succeeded";
+#else
+    std::get_new_handler()();  // as the allocator would on a failed allocation
+#endif
   } catch (const WinException& e) {
     EXPECT_STREQ(e.message, "Out of memory");
     EXPECT_EQ(e.code, 8);
