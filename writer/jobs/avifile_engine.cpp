@@ -141,6 +141,11 @@ void AviFileEngine::Rip(SmjsJob& job) {
   std::shared_ptr<AviFile> source, output;
   if (AviFile::open(job.FilePath, avifile::OpenMode::read, &source) != kOk)
     return;
+  // An output that is the source (by any name) would empty it before it is read: that output
+  // cannot be opened, as a failing open ends the copy.
+  std::error_code same;
+  if (std::filesystem::equivalent(job.FilePath, job.OutFilePath, same))
+    return;
   if (!dump && AviFile::open(job.OutFilePath, avifile::OpenMode::writeCreate, &output) != kOk)
     return;
   std::shared_ptr<AviStream> sourceVideo;

@@ -380,7 +380,11 @@ TEST_F(AviFileEngineTest, FailuresEndTheJobWithTheStatusUnchanged) {
       {"not a media file", text.string(), (dir / "b.avi").string()},
       {"no video stream", audioOnly.string(), (dir / "c.avi").string()},
       {"output folder missing", source.string(), (dir / "no" / "d.avi").string()},
+      {"output is the source", source.string(), source.string()},
+      {"output is the source by another name", source.string(), (dir / "link.avi").string()},
   };
+  std::filesystem::create_hard_link(source, dir / "link.avi");
+  const std::string sourceBytes = test::readFile(source);
   for (const Case& c : cases) {
     SmjsJob j = job(c.source, 0, 1);
     j.OutFilePath = c.output;
@@ -389,6 +393,7 @@ TEST_F(AviFileEngineTest, FailuresEndTheJobWithTheStatusUnchanged) {
     EXPECT_EQ(j.ID, 3) << c.name;
   }
   EXPECT_EQ(answer.shown, 0);
+  EXPECT_TRUE(test::readFile(source) == sourceBytes) << "the source is never written over";
 
   // Without audio the video is written and the job ends with the status unchanged.
   SmjsJob silent = job(noAudio, 0, 1);
