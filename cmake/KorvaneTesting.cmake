@@ -1,12 +1,16 @@
-# kvn_add_test(<name> SOURCES <files...> LIBS <targets...> [QT])
+# kvn_add_test(<name> SOURCES <files...> LIBS <targets...> [QT | DESKTOP])
 # Builds one GoogleTest program and registers each of its tests with CTest.
 # QT: the program's main creates a QApplication (offscreen unless a display is asked for).
+# DESKTOP: the main first starts a private X server with a window manager (Xvfb and openbox;
+# the tests skip where none starts) and runs the QApplication there.
 # Every test process runs on its own registry store and temporary folder (see tests/support).
 include(GoogleTest)
 function(kvn_add_test name)
-  cmake_parse_arguments(ARG "QT" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "QT;DESKTOP" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  if(ARG_QT)
+  if(ARG_DESKTOP)
+    target_link_libraries(${name} PRIVATE kvn_test_main_desktop ${ARG_LIBS})
+  elseif(ARG_QT)
     target_link_libraries(${name} PRIVATE kvn_test_main_qt ${ARG_LIBS})
   else()
     target_link_libraries(${name} PRIVATE kvn_test_main ${ARG_LIBS})

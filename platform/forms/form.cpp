@@ -126,7 +126,9 @@ void Form::publish() {
 
 void Form::publishNativeHandle() {
   if (registration_) {
-    registration_->setNativeHandle(static_cast<uint64_t>(window_->winId()));
+    window_->winId();  // makes the native window
+    // The platform window's own id: the widget's may name one that was made anew since.
+    registration_->setNativeHandle(static_cast<uint64_t>(window_->windowHandle()->winId()));
   }
 }
 

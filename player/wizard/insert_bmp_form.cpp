@@ -199,8 +199,9 @@ void InsertBMPForm::Picture1_MouseUp(int, int, float X, float Y) {
   if (top > maxTop) {
     Picture1.setTop(maxTop);
   }
-  if (forms::MsgBox("Accept current position?", forms::vbYesNo + forms::vbInformation, "Korvane") ==
-      forms::vbYes) {
+  // Over the maximised, top-most picker that asks.
+  if (forms::MsgBox("Accept current position?", forms::vbYesNo + forms::vbInformation, "Korvane",
+                    this) == forms::vbYes) {
     Hide();
   }
 }
