@@ -9,8 +9,9 @@ void hideOrMinimise(forms::Form& window) {
     window.Hide();
     return;
   }
-  window.setWindowState(forms::vbMinimized);
+  // Shown first (showing activates it, which would undo the minimising), then minimised.
   window.Show();
+  window.setWindowState(forms::vbMinimized);
 }
 
 void showRestored(forms::Form& window) {

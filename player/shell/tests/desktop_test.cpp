@@ -200,12 +200,20 @@ TEST(DesktopTest, WithoutATrayHiddenWindowsWaitMinimisedAndATrayThatComesLaterGe
   w.form4->Picture16_Click();  // "hide both windows"
   EXPECT_TRUE(w.form1->Visible() && w.form1->WindowState() == forms::vbMinimized);
   EXPECT_TRUE(w.form4->Visible() && w.form4->WindowState() == forms::vbMinimized);
+  settle();
+  for (forms::Form* form :
+       {static_cast<forms::Form*>(w.form1.get()), static_cast<forms::Form*>(w.form4.get())}) {
+    const std::string state = property(form->window(), "WM_STATE");
+    EXPECT_NE(state.find("Iconic"), std::string::npos)
+        << "minimised by the window manager: " << state;
+  }
   ASSERT_TRUE(kvn::test::desktopSession()->startTray());
   EXPECT_TRUE(eventually([&] { return forms::TrayIcon::available(); }));
   QSystemTrayIcon* icon = w.form4->trayIcon().qtIcon();
   ASSERT_NE(icon, nullptr);
   EXPECT_TRUE(eventually([&] { return icon->isVisible() && !icon->geometry().isEmpty(); }))
       << "the icon went into the tray that came";
+  settle();
   saveScreen("desktop-tray-came-later");
   kvn::test::desktopSession()->stopTray();
 }
