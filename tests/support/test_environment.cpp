@@ -96,7 +96,9 @@ void removeOwnFolder() {
 constexpr const char* kAsanOptions = "log_path=" KORVANE_SANITIZER_LOG_DIR
                                      "/report:detect_leaks=1:allocator_may_return_null=1:"
                                      "check_initialization_order=1";
-constexpr const char* kLsanOptions = "suppressions=" KORVANE_SANITIZER_SUPPRESSIONS;
+// A leak that is suppressed is no report: LeakSanitizer says nothing of it.
+constexpr const char* kLsanOptions =
+    "suppressions=" KORVANE_SANITIZER_SUPPRESSIONS ":print_suppressions=0";
 constexpr const char* kUbsanOptions =
     "log_path=" KORVANE_SANITIZER_LOG_DIR "/report:print_stacktrace=1:halt_on_error=1";
 
