@@ -1,5 +1,7 @@
 #include "platform/avifile/avifile.h"
 
+#include <limits>
+
 #include "platform/avifile/frame_access.h"
 #include "platform/avifile/internal/file_kinds.h"
 
@@ -9,8 +11,19 @@ int32_t AviStream::timeToSample(int64_t milliseconds) const {
   const StreamInfo i = info();
   if (milliseconds < 0 || i.rate == 0 || i.scale == 0)
     return -1;
-  const int64_t sample = milliseconds * int64_t(i.rate) / (int64_t(i.scale) * 1000);
-  return int32_t(int64_t(i.start) + sample);
+  const int64_t perSecondTimesScale = int64_t(i.scale) * 1000;
+  int64_t product = 0;
+  long double sample = 0;
+  if (__builtin_mul_overflow(milliseconds, int64_t(i.rate), &product)) {
+    sample = static_cast<long double>(milliseconds) * i.rate / perSecondTimesScale;
+  } else {
+    sample = static_cast<long double>(product / perSecondTimesScale);
+  }
+  // A time past the last sample number that fits (about 13.5 hours at 44.1 kHz) is the last
+  // one, so a range given in seconds still reaches the stream's end.
+  const long double whole = sample + i.start;
+  return whole >= std::numeric_limits<int32_t>::max() ? std::numeric_limits<int32_t>::max()
+                                                      : int32_t(whole);
 }
 
 HResult AviStream::read(int32_t, int32_t, void*, int32_t, int32_t*, int32_t*) {

@@ -67,7 +67,8 @@ class AviStream {
   virtual StreamInfo info() const = 0;
   int32_t start() const { return int32_t(info().start); }
   int32_t length() const { return int32_t(info().length); }
-  // The sample shown at `milliseconds` (rounded down); -1 for a negative time or no rate.
+  // The sample shown at `milliseconds` (rounded down); -1 for a negative time or no rate; the
+  // largest 32-bit number for a time whose sample number does not fit.
   int32_t timeToSample(int64_t milliseconds) const;
 
   // The stream's format: a 40-byte bitmap header (video) or a wave format (audio).

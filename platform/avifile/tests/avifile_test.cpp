@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <filesystem>
 #include <vector>
 
@@ -77,6 +79,14 @@ TEST_F(AviFileTest, StreamsTellTheirInformationAndFormats) {
   EXPECT_EQ(a.sampleSize, 4u);
   EXPECT_EQ(a.length, 88200u);
   EXPECT_EQ(audio->timeToSample(1000), 44100);
+  // Sample numbers past 32 bits (from about 48,700 s at 44.1 kHz) stay the last one, so a range
+  // in seconds still reaches the end.
+  constexpr int32_t kLast = std::numeric_limits<int32_t>::max();
+  EXPECT_EQ(audio->timeToSample(48'690'000), 2'147'229'000);
+  EXPECT_EQ(audio->timeToSample(48'700'000), kLast);
+  EXPECT_EQ(audio->timeToSample(int64_t{std::numeric_limits<int32_t>::max()} * 1000), kLast);
+  EXPECT_EQ(audio->timeToSample(std::numeric_limits<int64_t>::max()), kLast);
+  EXPECT_EQ(video->timeToSample(std::numeric_limits<int64_t>::max()), kLast);
   ASSERT_EQ(audio->readFormat(&format), kOk);
   const auto wave = WaveFormat::fromBytes(format.data(), format.size());
   ASSERT_TRUE(wave);
