@@ -3,6 +3,12 @@
 // kinds each member accepts, its parameter count), and TableDispatch, a base for objects that
 // answer name lookups from such a table and check kinds and argument counts before handing the
 // call to their own code.
+//
+// The kinds a call may ask for: method, get, put, and method|get (a late-bound caller that does
+// not know whether the name is a method or a property: a method with its parameter count, else
+// a property read without arguments). A member that does not take the kind answers
+// kMemberNotFound, a wrong argument count kBadParamCount, any other kind (none, get|put,
+// unknown flags) kInvalidArgument; none of these reach the object's code.
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -38,6 +44,9 @@ class TableDispatch : public Dispatch {
                  Variant* result) override;
 
  protected:
+  // `kind` is exactly one of method, propertyGet and propertyPut, one the member takes, and
+  // `args` holds its parameter count (a get none, a put one). The object checks the arguments'
+  // types (kTypeMismatch for a value it cannot take).
   virtual HResult invokeMember(const Member& member, DispatchKind kind, std::vector<Variant>& args,
                                Variant* result) = 0;
 

@@ -93,10 +93,19 @@ StringPair* SMJS::stringField(com::DispId id) {
 
 HResult SMJS::invokeMember(const com::Member& member, DispatchKind kind, std::vector<Variant>& args,
                            Variant* result) {
+  // The table has checked the kind and the count already; a call that still does not fit is
+  // refused here rather than read past its arguments.
+  const size_t wanted = kind == DispatchKind::propertyPut ? 1
+                        : kind == DispatchKind::method    ? member.paramCount
+                                                          : 0;
+  if (args.size() != wanted)
+    return com::kBadParamCount;
   if (kind == DispatchKind::method) {
     logCall(member.name);
     return runMethod(member.id, args);
   }
+  if (kind != DispatchKind::propertyGet && kind != DispatchKind::propertyPut)
+    return com::kInvalidArgument;
   if (int32_t* number = numberField(member.id)) {
     if (kind == DispatchKind::propertyGet) {
       if (result)

@@ -75,10 +75,12 @@ class TableObject : public TableDispatch {
  public:
   TableObject() : TableDispatch(test::kPeerMembers) {}
   int calls = 0;
+  DispatchKind lastKind = DispatchKind::method;
 
  protected:
-  HResult invokeMember(const Member&, DispatchKind, std::vector<Variant>&, Variant*) override {
+  HResult invokeMember(const Member&, DispatchKind kind, std::vector<Variant>&, Variant*) override {
     ++calls;
+    lastKind = kind;
     return kOk;
   }
 };
@@ -101,10 +103,20 @@ TEST(MemberTableTest, LooksUpNamesIgnoringCaseAndChecksCalls) {
       << "a method is no property";
   EXPECT_EQ(object.invoke(test::Pid, DispatchKind::method, none, &result), kBadParamCount);
   EXPECT_EQ(object.invoke(test::Text, DispatchKind::propertyPut, none, &result), kBadParamCount);
+  const auto kind = [](int flags) { return static_cast<DispatchKind>(flags); };
+  EXPECT_EQ(object.invoke(test::Text, kind(2 | 4), none, &result), kInvalidArgument);
+  EXPECT_EQ(object.invoke(test::Text, kind(2 | 4), one, &result), kInvalidArgument);
+  EXPECT_EQ(object.invoke(test::Text, kind(8), one, &result), kInvalidArgument);
+  EXPECT_EQ(object.invoke(test::Text, kind(1 | 2), one, &result), kBadParamCount);
+  EXPECT_EQ(object.invoke(test::Pid, kind(1 | 2), none, &result), kBadParamCount);
   EXPECT_EQ(object.calls, 0);
   EXPECT_EQ(object.invoke(test::Pid, DispatchKind::method, one, &result), kOk);
   EXPECT_EQ(object.invoke(test::Text, DispatchKind::propertyPut, one, &result), kOk);
-  EXPECT_EQ(object.calls, 2);
+  EXPECT_EQ(object.invoke(test::Text, kind(1 | 2), none, &result), kOk);
+  EXPECT_EQ(object.lastKind, DispatchKind::propertyGet);
+  EXPECT_EQ(object.invoke(test::Pid, kind(1 | 2), one, &result), kOk);
+  EXPECT_EQ(object.lastKind, DispatchKind::method);
+  EXPECT_EQ(object.calls, 4);
 }
 
 TEST(RegistryScriptTest, RewritesWholeKeysAndKeepsWhatItMustNotRemove) {

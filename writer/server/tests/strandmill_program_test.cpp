@@ -315,6 +315,67 @@ TEST_F(StrandmillServerTest, CreatedByProgIdRoundTripsEveryPropertyAndEndsById) 
   EXPECT_TRUE(com::failed(com::getProperty(*writer, ids::PosEnd, &value)));
 }
 
+// Every kind a peer can ask for, with every small argument count, on one numeric and one string
+// property: the rows a late-bound caller uses succeed, every other row is answered with an
+// error, and the writer goes on serving.
+TEST_F(StrandmillServerTest, EveryInvokeKindAndArgumentCountIsCheckedAndTheServerGoesOn) {
+  com::DispatchPtr writer;
+  ASSERT_EQ(com::createObject("Strandmill.SMJS", &writer), com::kOk);
+  const int32_t pid = getId(*writer);
+  ASSERT_GT(pid, 0);
+  const uint16_t kGet = 2, kPut = 4, kMethod = 1;
+  const struct {
+    uint16_t kind;
+    size_t count;
+    com::HResult expected;
+  } rows[] = {
+      {kGet, 0, com::kOk},
+      {kGet, 1, com::kBadParamCount},
+      {kGet, 2, com::kBadParamCount},
+      {kPut, 0, com::kBadParamCount},
+      {kPut, 1, com::kOk},
+      {kPut, 2, com::kBadParamCount},
+      {kGet | kPut, 0, com::kInvalidArgument},
+      {kGet | kPut, 1, com::kInvalidArgument},
+      {kGet | kPut, 2, com::kInvalidArgument},
+      {kMethod, 0, com::kMemberNotFound},
+      {kMethod, 1, com::kMemberNotFound},
+      {kMethod, 2, com::kMemberNotFound},
+      {kMethod | kGet, 0, com::kOk},  // the usual late-bound property read
+      {kMethod | kGet, 1, com::kBadParamCount},
+      {kMethod | kGet, 2, com::kBadParamCount},
+      {0, 0, com::kInvalidArgument},
+      {0x10, 1, com::kInvalidArgument},
+      {0xFFFF, 2, com::kInvalidArgument},
+  };
+  const std::pair<ids::DispIds, Variant> properties[] = {
+      {ids::PosBegin, Variant::fromInt32(42)},
+      {ids::FilePath, Variant::fromString(u"/media/clip.avi")},
+  };
+  for (const auto& [id, value] : properties) {
+    ASSERT_EQ(com::putProperty(*writer, id, value), com::kOk);
+    for (const auto& row : rows) {
+      std::vector<Variant> args(row.count, value);
+      Variant result;
+      EXPECT_EQ(writer->invoke(id, static_cast<com::DispatchKind>(row.kind), args, &result),
+                row.expected)
+          << "member " << id << ", kind " << row.kind << ", " << row.count << " argument(s)";
+      if (row.expected == com::kOk && row.kind != kPut) {
+        EXPECT_EQ(result, value) << "member " << id << ", kind " << row.kind;
+      }
+    }
+    Variant after;
+    EXPECT_EQ(com::getProperty(*writer, id, &after), com::kOk);
+    EXPECT_EQ(after, value) << "a refused call changes nothing";
+  }
+  // A number property refuses text that is no number; the server still serves.
+  EXPECT_EQ(com::putProperty(*writer, ids::PosEnd, Variant::fromString(u"soon")),
+            com::kTypeMismatch);
+  EXPECT_EQ(getId(*writer), pid);
+  terminateById(pid);
+  EXPECT_TRUE(processGone(pid, 30s));
+}
+
 TEST_F(StrandmillServerTest, VideoJobOnARealClipAsksForItsOutputInTheFirstStepDialog) {
   kvn::test::TempDir dir;
   const auto clip = dir / "clip.avi";
