@@ -19,7 +19,7 @@ using windows::WireWriter;
 namespace {
 
 // Object channel requests, on the GUI thread, one at a time.
-std::string handleObjectRequest(const std::string& request) {
+std::string handleObjectRequest(const std::string& request, int32_t /*senderProcessId*/) {
   WireReader r(request);
   const auto op = static_cast<wire::Op>(r.u8());
   WireWriter answer;

@@ -12,6 +12,7 @@
 #include <QThread>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -31,11 +32,38 @@ namespace {
 
 using namespace detail;
 
-// How long a peer may take to deliver a frame it has started to send.
-constexpr int kFrameReadTimeoutSeconds = system::scaledLimit(30);
+// How long a peer may take to deliver a whole request frame, and to take a whole answer.
+constexpr int kFrameTimeLimitMs = system::scaledLimit(30000);
+// Connections served at the same time: by all peers, and by one peer process. A connection
+// beyond them is closed at once.
+constexpr int kMaxConnections = 64;
+constexpr int kMaxConnectionsOfOnePeer = 16;
+
+// One accepted connection: its socket, the peer's process, and the answer to its call once the
+// handler has made it (the connection's own thread writes it, never the handler thread).
+struct Connection {
+  std::shared_ptr<Socket> socket;
+  int32_t peerProcessId = 0;
+  std::mutex mutex;
+  std::condition_variable answered;
+  std::optional<std::string> answer;
+
+  void setAnswer(std::string bytes) {
+    {
+      std::lock_guard lock(mutex);
+      answer = std::move(bytes);
+    }
+    answered.notify_one();
+  }
+  std::string waitForAnswer() {
+    std::unique_lock lock(mutex);
+    answered.wait(lock, [this] { return answer.has_value(); });
+    return std::move(*answer);
+  }
+};
 
 struct Incoming {
-  std::shared_ptr<Socket> peer;
+  std::shared_ptr<Connection> connection;
   Frame frame;
 };
 
@@ -79,7 +107,8 @@ class Endpoint {
 
   int wakeDescriptor() const { return wakeFd_; }
 
-  // Runs every queued request that may run now, on the handler thread.
+  // Runs every queued request that may run now, on the handler thread. Answers are handed to
+  // their connections' threads: a peer that does not read its answer holds nobody up.
   void drain() {
     for (;;) {
       std::optional<Incoming> next;
@@ -105,14 +134,13 @@ class Endpoint {
       }
       std::string answer;
       if (entry.handler)
-        answer = entry.handler(next->frame.body);
+        answer = entry.handler(next->frame.body, next->connection->peerProcessId);
       if (entry.oneAtATime) {
         std::lock_guard lock(mutex_);
         --running_[next->frame.channel];
       }
-      if (next->frame.kind == FrameKind::call) {
-        writeFrame(next->peer->fd, Frame{FrameKind::answer, next->frame.channel, answer});
-      }
+      if (next->frame.kind == FrameKind::call)
+        next->connection->setAnswer(std::move(answer));
     }
   }
 
@@ -161,6 +189,25 @@ class Endpoint {
     std::thread([this, fd] { acceptLoop(fd); }).detach();
   }
 
+  // Counts a new connection of the peer; false (and nothing counted) when a limit is reached.
+  bool admit(int32_t peer) {
+    std::lock_guard lock(mutex_);
+    if (connections_ >= kMaxConnections || connectionsOf_[peer] >= kMaxConnectionsOfOnePeer) {
+      if (connectionsOf_[peer] == 0)
+        connectionsOf_.erase(peer);
+      return false;
+    }
+    ++connections_;
+    ++connectionsOf_[peer];
+    return true;
+  }
+  void release(int32_t peer) {
+    std::lock_guard lock(mutex_);
+    --connections_;
+    if (--connectionsOf_[peer] == 0)
+      connectionsOf_.erase(peer);
+  }
+
   void acceptLoop(int listenFd) {
     for (;;) {
       const int fd = ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
@@ -173,26 +220,35 @@ class Endpoint {
         }
         return;
       }
-      auto peer = std::make_shared<Socket>(fd);
+      auto connection = std::make_shared<Connection>();
+      connection->socket = std::make_shared<Socket>(fd);
       ucred credentials{};
       socklen_t size = sizeof credentials;
       if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0 ||
           credentials.uid != ::getuid()) {
         continue;  // only the same user's processes are served
       }
-      timeval timeout{kFrameReadTimeoutSeconds, 0};
-      ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
-      std::thread([this, peer] { readRequest(peer); }).detach();
+      connection->peerProcessId = credentials.pid;
+      if (!admit(connection->peerProcessId))
+        continue;  // too many at once: closed, the peer's call fails
+      std::thread([this, connection] {
+        serve(connection);
+        release(connection->peerProcessId);
+      }).detach();
     }
   }
 
-  void readRequest(const std::shared_ptr<Socket>& peer) {
-    auto frame = readFrame(peer->fd);
+  // Reads one request (bounded in time), queues it for the handler thread and, for a call,
+  // writes the answer back once the handler has made it.
+  void serve(const std::shared_ptr<Connection>& connection) {
+    auto frame = readFrame(connection->socket->fd, kFrameTimeLimitMs);
     if (!frame || frame->kind == FrameKind::answer)
       return;
+    const bool isCall = frame->kind == FrameKind::call;
+    const Channel channel = frame->channel;
     {
       std::lock_guard lock(mutex_);
-      queue_.push_back(Incoming{peer, std::move(*frame)});
+      queue_.push_back(Incoming{connection, std::move(*frame)});
     }
     const uint64_t one = 1;
     [[maybe_unused]] auto written = ::write(wakeFd_, &one, sizeof one);
@@ -200,12 +256,18 @@ class Endpoint {
       QMetaObject::invokeMethod(
           app, [] { Endpoint::instance().drain(); }, Qt::QueuedConnection);
     }
+    if (!isCall)
+      return;
+    writeFrame(connection->socket->fd,
+               Frame{FrameKind::answer, channel, connection->waitForAnswer()}, kFrameTimeLimitMs);
   }
 
   std::mutex mutex_;
   std::deque<Incoming> queue_;
   std::map<Channel, HandlerEntry> handlers_;
   std::map<Channel, int> running_;
+  int connections_ = 0;
+  std::map<int32_t, int> connectionsOf_;
   std::once_flag started_;
   std::thread::id firstThread_;
   int wakeFd_ = -1;
@@ -235,12 +297,12 @@ std::optional<std::string> call(const ProcessAddress& process, Channel channel,
     auto handler = endpoint.handlerFor(channel);
     if (!handler || !*handler)
       return std::nullopt;
-    return (*handler)(request);
+    return (*handler)(request, thisProcess().processId);
   }
   auto socket = connectTo(process);
   if (!socket)
     return std::nullopt;
-  if (!writeFrame(socket->fd, Frame{FrameKind::call, channel, request}))
+  if (!writeFrame(socket->fd, Frame{FrameKind::call, channel, request}, kFrameTimeLimitMs))
     return std::nullopt;
 
   using Clock = std::chrono::steady_clock;
@@ -265,7 +327,7 @@ std::optional<std::string> call(const ProcessAddress& process, Channel channel,
     if (ready == 0)
       continue;  // the deadline check above ends the wait
     if (fds[0].revents != 0) {
-      auto frame = readFrame(socket->fd);
+      auto frame = readFrame(socket->fd, kFrameTimeLimitMs);
       if (!frame || frame->kind != FrameKind::answer)
         return std::nullopt;
       return std::move(frame->body);
@@ -282,7 +344,7 @@ bool post(const ProcessAddress& process, Channel channel, const std::string& req
   auto socket = connectTo(process);
   if (!socket)
     return false;
-  return writeFrame(socket->fd, Frame{FrameKind::post, channel, request});
+  return writeFrame(socket->fd, Frame{FrameKind::post, channel, request}, kFrameTimeLimitMs);
 }
 
 }  // namespace kvn::windows

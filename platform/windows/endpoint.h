@@ -3,9 +3,13 @@
 // reach its windows (the window directory) and its objects (platform/com). One per process,
 // started on first use.
 //
-// Requests arrive on a listening thread and are handed to the GUI thread (the thread of the Qt
-// application object, or the thread that first used the endpoint when there is none), where the
-// handler of their channel runs and its answer goes back. Only peers of the same user are served.
+// Requests arrive on a thread of their connection and are handed to the GUI thread (the thread of
+// the Qt application object, or the thread that first used the endpoint when there is none),
+// where the handler of their channel runs; the connection's thread writes the answer back, so a
+// peer that does not read its answer holds up neither the GUI thread nor other peers. Only peers
+// of the same user are served, at most 64 connections at a time (16 of one peer process); a
+// request frame must arrive whole, and an answer be taken, within 30 s (scaled in the sanitizer
+// build), else the connection is dropped.
 //
 // A call waits for its answer. On the GUI thread the wait keeps handling incoming requests (and
 // nothing else), so processes that call each other do not deadlock. A call fails at once when the
@@ -29,7 +33,10 @@ namespace kvn::windows {
 enum class Channel : uint8_t { window = 1, object = 2 };
 
 // Handles one request on the GUI thread and returns the answer's bytes (ignored for posts).
-using RequestHandler = std::function<std::string(const std::string& request)>;
+// `senderProcessId` is the process that sent it, as the kernel tells (this process's own id for
+// its own requests).
+using RequestHandler =
+    std::function<std::string(const std::string& request, int32_t senderProcessId)>;
 
 inline constexpr int kNoTimeout = -1;
 

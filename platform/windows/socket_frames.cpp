@@ -1,9 +1,12 @@
 #include "platform/windows/socket_frames.h"
 
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 
 #include "platform/windows/runtime_folder.h"
@@ -11,8 +14,69 @@
 namespace kvn::windows::detail {
 
 namespace {
+
 constexpr uint8_t kFormatVersion = 1;
-constexpr uint32_t kMaxFrame = 64u * 1024 * 1024;
+// Bytes taken from the socket at a time while a frame grows.
+constexpr size_t kReadChunk = 64 * 1024;
+
+using Clock = std::chrono::steady_clock;
+
+// Milliseconds left until the deadline (0 once it has passed).
+int millisecondsLeft(Clock::time_point deadline) {
+  const auto left =
+      std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+  return left <= 0 ? 0 : static_cast<int>(std::min<long long>(left, 1 << 30));
+}
+
+// Waits until the socket can be read (POLLIN) or written (POLLOUT); false at the deadline or
+// when the socket broke.
+bool waitFor(int fd, short events, Clock::time_point deadline) {
+  for (;;) {
+    pollfd entry{fd, events, 0};
+    const int ready = ::poll(&entry, 1, millisecondsLeft(deadline));
+    if (ready < 0 && errno == EINTR)
+      continue;
+    if (ready <= 0)
+      return false;
+    return (entry.revents & (events | POLLHUP | POLLERR)) != 0;
+  }
+}
+
+bool writeAll(int fd, const char* data, size_t size, Clock::time_point deadline) {
+  while (size > 0) {
+    const ssize_t n = ::send(fd, data, size, MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      if (!waitFor(fd, POLLOUT, deadline))
+        return false;
+      continue;
+    }
+    if (n <= 0)
+      return false;
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// Appends `size` bytes from the socket to `out`, growing it as they arrive.
+bool readAll(int fd, std::string& out, size_t size, Clock::time_point deadline) {
+  char chunk[kReadChunk];
+  while (size > 0) {
+    if (!waitFor(fd, POLLIN, deadline))
+      return false;
+    const ssize_t n = ::recv(fd, chunk, std::min(size, sizeof chunk), MSG_DONTWAIT);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
+      continue;
+    if (n <= 0)
+      return false;
+    out.append(chunk, static_cast<size_t>(n));
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
 }  // namespace
 
 Socket::~Socket() {
@@ -20,37 +84,30 @@ Socket::~Socket() {
     ::close(fd);
 }
 
-namespace {
-
-bool writeAll(int fd, const char* data, size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::send(fd, data, size, MSG_NOSIGNAL);
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n <= 0)
-      return false;
-    data += n;
-    size -= static_cast<size_t>(n);
-  }
-  return true;
+std::optional<uint32_t> frameLength(const unsigned char header[4]) {
+  const uint32_t length =
+      header[0] | (header[1] << 8) | (header[2] << 16) | (static_cast<uint32_t>(header[3]) << 24);
+  if (length < 3 || length > kMaxFrameLength)
+    return std::nullopt;
+  return length;
 }
 
-bool readAll(int fd, char* data, size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::recv(fd, data, size, 0);
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n <= 0)
-      return false;
-    data += n;
-    size -= static_cast<size_t>(n);
+std::optional<Frame> decodeFrame(std::string bytes) {
+  if (bytes.size() < 3 || static_cast<uint8_t>(bytes[0]) != kFormatVersion)
+    return std::nullopt;
+  Frame frame;
+  frame.kind = static_cast<FrameKind>(bytes[1]);
+  frame.channel = static_cast<Channel>(bytes[2]);
+  if (frame.kind != FrameKind::call && frame.kind != FrameKind::answer &&
+      frame.kind != FrameKind::post) {
+    return std::nullopt;
   }
-  return true;
+  bytes.erase(0, 3);  // in place: a large frame is never held twice
+  frame.body = std::move(bytes);
+  return frame;
 }
 
-}  // namespace
-
-bool writeFrame(int fd, const Frame& frame) {
+std::string encodeFrame(const Frame& frame) {
   const uint32_t length = static_cast<uint32_t>(frame.body.size() + 3);
   std::string bytes;
   bytes.reserve(length + 4);
@@ -60,31 +117,29 @@ bool writeFrame(int fd, const Frame& frame) {
   bytes.push_back(static_cast<char>(frame.kind));
   bytes.push_back(static_cast<char>(frame.channel));
   bytes.append(frame.body);
-  return writeAll(fd, bytes.data(), bytes.size());
+  return bytes;
 }
 
-std::optional<Frame> readFrame(int fd) {
-  unsigned char header[4];
-  if (!readAll(fd, reinterpret_cast<char*>(header), 4))
+bool writeFrame(int fd, const Frame& frame, int limitMs) {
+  if (frame.body.size() + 3 > kMaxFrameLength)
+    return false;
+  const std::string bytes = encodeFrame(frame);
+  return writeAll(fd, bytes.data(), bytes.size(),
+                  Clock::now() + std::chrono::milliseconds(limitMs));
+}
+
+std::optional<Frame> readFrame(int fd, int limitMs) {
+  const auto deadline = Clock::now() + std::chrono::milliseconds(limitMs);
+  std::string header;
+  if (!readAll(fd, header, 4, deadline))
     return std::nullopt;
-  const uint32_t length =
-      header[0] | (header[1] << 8) | (header[2] << 16) | (static_cast<uint32_t>(header[3]) << 24);
-  if (length < 3 || length > kMaxFrame)
+  const auto length = frameLength(reinterpret_cast<const unsigned char*>(header.data()));
+  if (!length)
     return std::nullopt;
-  std::string bytes(length, '\0');
-  if (!readAll(fd, bytes.data(), length))
+  std::string bytes;
+  if (!readAll(fd, bytes, *length, deadline))
     return std::nullopt;
-  if (static_cast<uint8_t>(bytes[0]) != kFormatVersion)
-    return std::nullopt;
-  Frame frame;
-  frame.kind = static_cast<FrameKind>(bytes[1]);
-  frame.channel = static_cast<Channel>(bytes[2]);
-  if (frame.kind != FrameKind::call && frame.kind != FrameKind::answer &&
-      frame.kind != FrameKind::post) {
-    return std::nullopt;
-  }
-  frame.body = bytes.substr(3);
-  return frame;
+  return decodeFrame(std::move(bytes));
 }
 
 std::filesystem::path socketPath(int32_t processId) {

@@ -3,6 +3,10 @@
 // A frame is a 32-bit little-endian length and that many bytes: format version, kind (call,
 // answer, post), channel, then the channel's own bytes. Frames longer than 64 MiB or of another
 // version are refused.
+//
+// Reading and writing a frame are bounded in time: a frame must be whole within the limit
+// (however slowly its bytes trickle in), and a peer that does not take what is written within
+// it is given up. A frame's buffer grows as its bytes arrive, never to more than what came.
 #include <sys/un.h>
 
 #include <cstdint>
@@ -33,9 +37,20 @@ struct Frame {
   std::string body;
 };
 
-bool writeFrame(int fd, const Frame& frame);
-// Nothing when the peer closed the socket, broke off or sent no valid frame.
-std::optional<Frame> readFrame(int fd);
+inline constexpr uint32_t kMaxFrameLength = 64u * 1024 * 1024;
+
+// The length a frame's 4-byte header announces; nothing when it is out of range.
+std::optional<uint32_t> frameLength(const unsigned char header[4]);
+// The frame in the bytes that follow the header; nothing for another version or kind.
+std::optional<Frame> decodeFrame(std::string bytes);
+// Header and bytes of a frame.
+std::string encodeFrame(const Frame& frame);
+
+// False when the peer broke off or did not take the frame within limitMs.
+bool writeFrame(int fd, const Frame& frame, int limitMs);
+// Nothing when the peer closed the socket, broke off, sent no valid frame or did not send a whole
+// frame within limitMs of the call.
+std::optional<Frame> readFrame(int fd, int limitMs);
 
 // The socket file of a process in the runtime folder.
 std::filesystem::path socketPath(int32_t processId);

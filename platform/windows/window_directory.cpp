@@ -28,6 +28,7 @@ struct WindowRegistration::State {
   Entry entry;
   MessageReceiver receiver;
   CaptionSetter captionSetter;
+  OtherProcessFilter filter;
 
   void publish() {
     std::lock_guard lock(mutex);
@@ -66,9 +67,12 @@ class LocalWindows {
   std::map<uint32_t, std::weak_ptr<WindowRegistration::State>> windows_;
 };
 
-intptr_t deliverLocally(uint32_t number, uint32_t msg, uintptr_t wParam, intptr_t lParam) {
+intptr_t deliverLocally(uint32_t number, uint32_t msg, uintptr_t wParam, intptr_t lParam,
+                        bool fromOtherProcess) {
   auto state = LocalWindows::instance().find(number);
   if (!state || !state->receiver)
+    return 0;
+  if (fromOtherProcess && state->filter && !state->filter(msg))
     return 0;
   auto receiver = state->receiver;  // the receiver may destroy the registration
   return receiver(msg, wParam, lParam);
@@ -90,8 +94,9 @@ void applyCaptionLocally(uint32_t number, const std::string& caption) {
   }
 }
 
-// Requests of other processes to this process's windows.
-std::string handleWindowRequest(const std::string& request) {
+// Requests of other processes (or of other threads of this one) to this process's windows.
+std::string handleWindowRequest(const std::string& request, int32_t senderProcessId) {
+  const bool fromOtherProcess = senderProcessId != thisProcess().processId;
   WireReader r(request);
   const auto op = static_cast<WindowOp>(r.u8());
   const uint32_t number = r.u32();
@@ -103,12 +108,12 @@ std::string handleWindowRequest(const std::string& request) {
       const auto lParam = static_cast<intptr_t>(r.i64());
       if (!r.ok())
         return {};
-      const intptr_t result = deliverLocally(number, msg, wParam, lParam);
+      const intptr_t result = deliverLocally(number, msg, wParam, lParam, fromOtherProcess);
       return WireWriter().u8(1).i64(result).take();
     }
     case WindowOp::setCaption: {
       const std::string caption = r.bytes();
-      if (!r.ok())
+      if (!r.ok() || (fromOtherProcess && caption.size() > kMaxCaptionBytes))
         return {};
       const bool known = LocalWindows::instance().find(number) != nullptr;
       applyCaptionLocally(number, caption);
@@ -140,11 +145,13 @@ std::pair<bool, intptr_t> windowCall(const Entry& entry, const std::string& requ
 }  // namespace
 
 WindowRegistration::WindowRegistration(std::string className, std::string caption,
-                                       MessageReceiver receiver, CaptionSetter captionSetter)
+                                       MessageReceiver receiver, CaptionSetter captionSetter,
+                                       OtherProcessFilter filter)
     : state_(std::make_shared<State>()) {
   serveWindowRequests();
   state_->receiver = std::move(receiver);
   state_->captionSetter = std::move(captionSetter);
+  state_->filter = std::move(filter);
   state_->entry.process = thisProcess();
   state_->entry.className = std::move(className);
   state_->entry.caption = std::move(caption);
@@ -208,7 +215,7 @@ WindowId findWindow(const char* className, const char* caption) {
 
 intptr_t sendMessage(WindowId window, uint32_t msg, uintptr_t wParam, intptr_t lParam) {
   if (window.processId == thisProcess().processId && onHandlerThread()) {
-    return deliverLocally(window.number, msg, wParam, lParam);
+    return deliverLocally(window.number, msg, wParam, lParam, false);
   }
   const auto entry = liveEntry(window);
   if (!entry)

@@ -15,6 +15,7 @@
 //
 // Entries live under the runtime folder (see runtimeFolder()); entries of processes that are gone
 // never match and are removed by the next scan.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -32,6 +33,11 @@ using MessageReceiver = std::function<intptr_t(uint32_t msg, uintptr_t wParam, i
 // Applies a caption that another process (or setWindowCaption) asked for; the owner shows it and
 // calls WindowRegistration::setCaption to publish it.
 using CaptionSetter = std::function<void(const std::string& caption)>;
+// Which messages sent or posted by another process reach the receiver. A window layer whose
+// messages can carry pointers into its own memory lets only those through that carry none
+// (text crosses as captions, through setWindowCaption and windowCaption); a message it refuses
+// answers 0. Without a filter every message reaches the receiver.
+using OtherProcessFilter = std::function<bool(uint32_t msg)>;
 
 // Publishes one top-level window for its lifetime (RAII): created by the UI layer with the
 // window's class name and caption, removed from the directory on destruction. Use on the GUI
@@ -39,7 +45,7 @@ using CaptionSetter = std::function<void(const std::string& caption)>;
 class WindowRegistration {
  public:
   WindowRegistration(std::string className, std::string caption, MessageReceiver receiver,
-                     CaptionSetter captionSetter = {});
+                     CaptionSetter captionSetter = {}, OtherProcessFilter filter = {});
   ~WindowRegistration();
   WindowRegistration(const WindowRegistration&) = delete;
   WindowRegistration& operator=(const WindowRegistration&) = delete;
@@ -81,8 +87,10 @@ bool postMessage(WindowId window, uint32_t msg, uintptr_t wParam, intptr_t lPara
 // live window.
 std::optional<std::string> windowCaption(WindowId window);
 // Asks the owner to show a new caption (through its CaptionSetter, or by publishing it directly
-// when it has none); waits like sendMessage. False when the window is unknown or does not answer.
+// when it has none); waits like sendMessage. False when the window is unknown or does not answer,
+// and for a caption longer than kMaxCaptionBytes, which the owner refuses from another process.
 bool setWindowCaption(WindowId window, const std::string& caption);
+inline constexpr std::size_t kMaxCaptionBytes = 32 * 1024;
 // The class name of a live window; nothing when there is none.
 std::optional<std::string> windowClassName(WindowId window);
 // The native id the owner published (setNativeHandle); 0 when none or not live.

@@ -3,19 +3,29 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <poll.h>
+#include <sys/socket.h>
+
 #include <chrono>
+#include <fstream>
+#include <functional>
+#include <future>
 #include <thread>
 
 #include "platform/com/activation.h"
 #include "platform/com/class_registration.h"
 #include "platform/com/guid.h"
 #include "platform/com/member_table.h"
+#include "platform/com/object_wire.h"
 #include "platform/com/registry_script.h"
 #include "platform/com/tests/peer_object.h"
 #include "platform/com/variant.h"
 #include "platform/registry/registry.h"
 #include "platform/system/process.h"
+#include "platform/windows/process_address.h"
+#include "platform/windows/socket_frames.h"
 #include "platform/windows/window_directory.h"
+#include "platform/windows/wire_format.h"
 #include "tests/support/temp_dir.h"
 
 namespace kvn::com {
@@ -317,6 +327,143 @@ TEST(LocalServerTest, ServerReachesTheCallersWindowDuringACall) {
   EXPECT_EQ(callMethod(*object, test::AskWindow, args, &result), kOk);
   EXPECT_EQ(result.toInt32(), 21);
   endServer(serverPid(*object));
+}
+
+// A connection of this test to the server's endpoint, as a hostile peer would make it.
+std::shared_ptr<windows::detail::Socket> rawConnection(int32_t serverPid) {
+  const auto server = windows::processAddress(serverPid);
+  return server ? windows::detail::connectTo(*server) : nullptr;
+}
+
+// Sends one object request on a raw connection; its answer, or nothing.
+std::optional<std::string> rawCall(int fd, const std::string& request) {
+  using windows::detail::Frame;
+  using windows::detail::FrameKind;
+  if (!windows::detail::writeFrame(fd, Frame{FrameKind::call, windows::Channel::object, request},
+                                   30000)) {
+    return std::nullopt;
+  }
+  auto answer = windows::detail::readFrame(fd, 30000);
+  return answer ? std::optional<std::string>(answer->body) : std::nullopt;
+}
+
+// Runs a call on a thread of its own and waits for it, bounded, so a server that does not answer
+// fails the test instead of hanging it.
+bool answeredWithin(std::chrono::seconds bound, std::function<HResult()> call) {
+  auto done = std::make_shared<std::promise<HResult>>();
+  auto answer = done->get_future();
+  std::thread([done, call] { done->set_value(call()); }).detach();
+  return answer.wait_for(bound) == std::future_status::ready && answer.get() == kOk;
+}
+
+TEST(LocalServerTest, APeerThatNeverReadsItsAnswerHoldsUpNobodyElse) {
+  registerPeer(PEER_SERVER_PROGRAM);
+  DispatchPtr object;
+  ASSERT_EQ(createObject(test::kPeerProgId, &object), kOk);
+  const int32_t pid = serverPid(*object);
+
+  // The hostile peer makes an object of its own, gives it 1 Mi characters (a 2 MB answer) and
+  // asks for them back without ever reading.
+  auto peer = rawConnection(pid);
+  ASSERT_NE(peer, nullptr);
+  auto created = rawCall(peer->fd, windows::WireWriter()
+                                       .u8(static_cast<uint8_t>(wire::Op::create))
+                                       .bytes(test::kPeerClsid)
+                                       .i32(windows::thisProcess().processId)
+                                       .u64(windows::thisProcess().startTime)
+                                       .take());
+  ASSERT_TRUE(created);
+  windows::WireReader createdReader(*created);
+  ASSERT_EQ(createdReader.i32(), kOk);
+  const uint64_t peersObject = createdReader.u64();
+  const auto invoke = [&](DispatchKind kind, const std::vector<Variant>& args) {
+    windows::WireWriter w;
+    w.u8(static_cast<uint8_t>(wire::Op::invoke))
+        .u64(peersObject)
+        .i32(test::Text)
+        .u16(static_cast<uint16_t>(kind));
+    wire::writeVariants(w, args);
+    return w.take();
+  };
+  const std::u16string large(1 << 20, u'x');
+  auto putConnection = rawConnection(pid);
+  ASSERT_NE(putConnection, nullptr);
+  ASSERT_TRUE(
+      rawCall(putConnection->fd, invoke(DispatchKind::propertyPut, {Variant::fromString(large)})));
+  auto getConnection = rawConnection(pid);  // one request a connection
+  ASSERT_NE(getConnection, nullptr);
+  ASSERT_TRUE(windows::detail::writeFrame(
+      getConnection->fd,
+      windows::detail::Frame{windows::detail::FrameKind::call, windows::Channel::object,
+                             invoke(DispatchKind::propertyGet, {})},
+      30000));
+
+  // Meanwhile another client's calls are answered as usual.
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_TRUE(answeredWithin(
+        30s, [&] { return putProperty(*object, test::Number, Variant::fromInt32(i)); }))
+        << "call " << i;
+  }
+  Variant value;
+  EXPECT_EQ(getProperty(*object, test::Number, &value), kOk);
+  EXPECT_EQ(value.toInt32(), 4);
+  endServer(pid);
+}
+
+// Resident memory of a process, in KiB.
+long residentKiB(int32_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmRSS:", 0) == 0)
+      return std::stol(line.substr(6));
+  }
+  return -1;
+}
+
+TEST(LocalServerTest, FramesThatTrickleInCostOnlyWhatArrivedAndConnectionsAreCapped) {
+  registerPeer(PEER_SERVER_PROGRAM);
+  DispatchPtr object;
+  ASSERT_EQ(createObject(test::kPeerProgId, &object), kOk);
+  const int32_t pid = serverPid(*object);
+  const long before = residentKiB(pid);
+
+  // Twelve connections announce frames of 64 MiB and send a few bytes of each.
+  const unsigned char announce[] = {0x00, 0x00, 0x00, 0x04, 1, 1, 2, 3, 0, 0, 0};
+  std::vector<std::shared_ptr<windows::detail::Socket>> trickling;
+  for (int i = 0; i < 12; ++i) {
+    auto connection = rawConnection(pid);
+    ASSERT_NE(connection, nullptr);
+    ASSERT_EQ(::send(connection->fd, announce, sizeof announce, MSG_NOSIGNAL),
+              static_cast<ssize_t>(sizeof announce));
+    trickling.push_back(connection);
+  }
+  // The server still answers, and has not made room for the frames announced.
+  EXPECT_TRUE(answeredWithin(
+      30s, [&] { return putProperty(*object, test::Number, Variant::fromInt32(7)); }));
+  const long after = residentKiB(pid);
+  EXPECT_LT(after - before, 64 * 1024) << "KiB grown: " << after - before;
+
+  // One process may hold only so many connections at once (16): the next one is closed at once,
+  // while the earlier ones still wait for their frames.
+  for (int i = 12; i < 16; ++i) {
+    auto connection = rawConnection(pid);
+    ASSERT_NE(connection, nullptr);
+    ::send(connection->fd, announce, sizeof announce, MSG_NOSIGNAL);
+    trickling.push_back(connection);
+  }
+  auto beyond = rawConnection(pid);
+  ASSERT_NE(beyond, nullptr);
+  pollfd entry{beyond->fd, POLLIN, 0};
+  char byte = 0;
+  EXPECT_EQ(::poll(&entry, 1, 20000), 1);
+  EXPECT_EQ(::recv(beyond->fd, &byte, 1, MSG_DONTWAIT), 0) << "closed by the server";
+  pollfd first{trickling.front()->fd, POLLIN, 0};
+  EXPECT_EQ(::poll(&first, 1, 0), 0) << "the first connection still waits for its frame";
+  trickling.clear();
+  EXPECT_TRUE(answeredWithin(30s, [&] {
+    return putProperty(*object, test::Number, Variant::fromInt32(8));
+  })) << "the closed connections are given back";
+  endServer(pid);
 }
 
 TEST(LocalServerTest, ServerThatNeverPublishesItsClassFails) {
