@@ -13,6 +13,7 @@
 #include <map>
 #include <mutex>
 
+#include "platform/win32ui/cross_process.h"
 #include "platform/win32ui/message_numbers.h"
 #include "platform/win32ui/window_record.h"
 
@@ -341,7 +342,7 @@ BOOL PostMessage(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
     return FALSE;
   }
   if (auto foreignId = foreignIdOf(window)) {
-    return windows::postMessage(*foreignId, msg, wParam, lParam) ? TRUE : FALSE;
+    return PostToOtherProcess(*foreignId, msg, wParam, lParam);
   }
   Entry entry;
   entry.kind = Entry::posted;
@@ -356,7 +357,7 @@ BOOL PostMessage(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 LRESULT SendMessage(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (auto foreignId = foreignIdOf(window)) {
-    return windows::sendMessage(*foreignId, msg, wParam, lParam);
+    return SendToOtherProcess(*foreignId, msg, wParam, lParam);
   }
   if (!OnGuiThread()) {
     if (!isLive(window)) {

@@ -14,6 +14,7 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "platform/win32ui/cross_process.h"
 #include "platform/win32ui/dialog.h"
 #include "platform/win32ui/message_loop.h"
 #include "platform/win32ui/window_record.h"
@@ -307,7 +308,8 @@ void publishTopLevel(WindowRecord* record) {
         [window](uint32_t msg, uintptr_t wParam, intptr_t lParam) -> intptr_t {
           return SendMessage(window, msg, wParam, lParam);
         },
-        [window](const std::string& caption) { SetWindowText(window, caption.c_str()); });
+        [window](const std::string& caption) { SetWindowText(window, caption.c_str()); },
+        TakesFromOtherProcess);
   } catch (const std::exception&) {
     record->registration.reset();  // the window works on, unlisted
     return;

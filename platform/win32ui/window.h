@@ -10,7 +10,9 @@
 // Top-level windows (no WS_CHILD) publish themselves in the window directory with their class
 // name and caption, so other processes find them (FindWindow), send them messages and read or set
 // their captions. FindWindow may answer a window of another process: such a handle takes
-// SendMessage, PostMessage, GetWindowText, SetWindowText, GetClassName and IsWindow.
+// SendMessage, PostMessage, GetWindowText, SetWindowText, GetClassName and IsWindow. Between
+// processes text travels as the caption and only messages of plain numbers pass; a message that
+// carries a pointer or a handle never reaches a window from another process (cross_process.h).
 //
 // Creation sends WM_NCCREATE, WM_CREATE (lParam: CREATESTRUCT*, -1 from the procedure fails the
 // creation) and WM_SIZE; destruction hides the window and sends WM_DESTROY to it and then to its

@@ -1,10 +1,14 @@
 // A second process for the cross-process tests.
 //   ui_peer owner   publishes a window of class "ThunderRT6FormDC" captioned "Korvane Wizard",
 //                   prints "ready" and runs its message loop until the window is closed. The
-//                   window answers WM_USER + 7 with 1234.
+//                   window answers WM_KEYUP with 1234.
 //   ui_peer chain   runs three modal dialogs and the message box of the step dialog's name
 //                   check, answered by the script the environment names, and prints what the
 //                   dialogs returned.
+//   ui_peer probe <class> <caption>
+//                   sends the window with that class and caption the messages that carry
+//                   pointers, first as a hostile peer would (raw, through the window directory,
+//                   lParam 1), then as this layer sends them, and prints one line of results.
 #include <QApplication>
 #include <cstdio>
 #include <cstring>
@@ -13,6 +17,7 @@
 #include "platform/win32ui/automation.h"
 #include "platform/win32ui/tests/step_dialog_fixture.h"
 #include "platform/win32ui/win32ui.h"
+#include "platform/windows/window_directory.h"
 
 using namespace kvn::win32ui;
 
@@ -20,7 +25,7 @@ namespace {
 
 LRESULT wizardProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
-    case WM_USER + 7:
+    case WM_KEYUP:
       return 1234;
     case WM_DESTROY:
       PostQuitMessage(0);
@@ -100,6 +105,40 @@ int runChain() {
   return 0;
 }
 
+int runProbe(const char* className, const char* caption) {
+  const kvn::windows::WindowId target = kvn::windows::findWindow(className, caption);
+  if (!target) {
+    return 2;
+  }
+  // Raw: lParam is no pointer of the target's process.
+  const UINT raw[] = {WM_SETTEXT, WM_GETTEXT, WM_SETICON, WM_INITDIALOG};
+  std::string line;
+  for (UINT msg : raw) {
+    const WPARAM wParam = msg == WM_GETTEXT ? 100 : msg == WM_SETICON ? ICON_BIG : 0;
+    line += "raw=" + std::to_string(kvn::windows::sendMessage(target, msg, wParam, 1)) + " ";
+    line +=
+        "posted=" + std::to_string(kvn::windows::postMessage(target, msg, wParam, 1) ? 1 : 0) + " ";
+  }
+  line += "caption=" + kvn::windows::windowCaption(target).value_or("?") + "|";
+  line += " long=" +
+          std::to_string(kvn::windows::setWindowCaption(target, std::string(40000, 'x')) ? 1 : 0);
+  // Through this layer: the text is copied in and out.
+  HWND window = FindWindow(className, caption);
+  char buffer[6] = "?????";
+  const LRESULT length = SendMessage(window, WM_GETTEXTLENGTH, 0, 0);
+  const LRESULT copied =
+      SendMessage(window, WM_GETTEXT, sizeof buffer, reinterpret_cast<LPARAM>(buffer));
+  const LRESULT set =
+      SendMessage(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("Renamed by a peer"));
+  const BOOL postedText =
+      PostMessage(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("Posted text"));
+  line += " length=" + std::to_string(length) + " copied=" + std::to_string(copied) + ":" + buffer +
+          " set=" + std::to_string(set) + " postedText=" + std::to_string(postedText) +
+          " now=" + WindowText(window) + "|";
+  std::printf("%s\n", line.c_str());
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -110,6 +149,9 @@ int main(int argc, char** argv) {
   if (argc == 2 && std::strcmp(argv[1], "chain") == 0) {
     return runChain();
   }
-  std::fprintf(stderr, "usage: ui_peer owner|chain\n");
+  if (argc == 4 && std::strcmp(argv[1], "probe") == 0) {
+    return runProbe(argv[2], argv[3]);
+  }
+  std::fprintf(stderr, "usage: ui_peer owner|chain|probe <class> <caption>\n");
   return 64;
 }
