@@ -1,6 +1,13 @@
 #include "platform/registry/store.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
 
 #include <functional>
 #include <map>
@@ -120,6 +127,102 @@ class Store::Transaction {
   bool active_ = false;
 };
 
+namespace {
+
+// Holds an exclusive lock on the file beside the store while this process checks the store and
+// moves a damaged one aside, so two processes starting together never both move it (the second
+// one finds the fresh store).
+class StoreOpenLock {
+ public:
+  explicit StoreOpenLock(const std::filesystem::path& store) {
+    fd_ = ::open((store.string() + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd_ >= 0) {
+      while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+      }
+    }
+  }
+  ~StoreOpenLock() {
+    if (fd_ >= 0) {
+      ::close(fd_);  // releases the lock
+    }
+  }
+  StoreOpenLock(const StoreOpenLock&) = delete;
+  StoreOpenLock& operator=(const StoreOpenLock&) = delete;
+
+ private:
+  int fd_ = -1;
+};
+
+sqlite3* openConnection(const std::filesystem::path& path) {
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(path.c_str(), &db,
+                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                      nullptr) != SQLITE_OK) {
+    sqlite3_close(db);
+    return nullptr;
+  }
+  sqlite3_busy_timeout(db, kBusyTimeoutMs);
+  return db;
+}
+
+// What is wrong with an existing store: empty when it is sound, and also when it cannot be read
+// for another reason than damage (no store at all, a lock held too long: setUp then fails, and
+// nothing is moved). The whole check compares every index with its table (a quick check does
+// not), then makes sure every key hangs below one of the four roots: a key whose parent is
+// missing, or which is its own ancestor, is damage that a walk of the tree would never end on.
+std::string damageOf(sqlite3* db) {
+  const auto corrupt = [db] { return (sqlite3_errcode(db) & 0xFF) == SQLITE_CORRUPT; };
+  Statement check(db, "PRAGMA integrity_check");
+  const int row = check.step();
+  if (row != SQLITE_ROW) {
+    return corrupt() ? sqlite3_errmsg(db) : std::string();
+  }
+  if (const std::string verdict = check.text(0); verdict != "ok") {
+    return verdict;
+  }
+  Statement hasKeys(db, "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = 'keys'");
+  if (hasKeys.step() != SQLITE_ROW) {
+    return {};  // a new store
+  }
+  Statement strays(db,
+                   "WITH RECURSIVE reach(id) AS (SELECT id FROM keys WHERE parent = 0 AND"
+                   " id BETWEEN 1 AND 4 UNION SELECT keys.id FROM keys JOIN reach ON"
+                   " keys.parent = reach.id)"
+                   " SELECT count(*) FROM keys WHERE id NOT IN (SELECT id FROM reach)");
+  if (strays.step() != SQLITE_ROW) {
+    return corrupt() ? sqlite3_errmsg(db) : std::string();
+  }
+  if (const auto count = strays.integer(0); count > 0) {
+    return std::to_string(count) + " key(s) not below a root";
+  }
+  return {};
+}
+
+// Moves the store's files to "<store>.damaged-<time>" (its journal beside it); the name moved
+// to, or empty when the store cannot be moved.
+std::filesystem::path moveAside(const std::filesystem::path& path) {
+  char stamp[32];
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+  std::filesystem::path aside = path.string() + ".damaged-" + stamp;
+  for (int n = 2; std::filesystem::exists(aside); ++n) {
+    aside = path.string() + ".damaged-" + stamp + "-" + std::to_string(n);
+  }
+  std::error_code ec;
+  std::filesystem::rename(path, aside, ec);
+  if (ec) {
+    return {};
+  }
+  std::error_code ignored;
+  std::filesystem::rename(path.string() + "-wal", aside.string() + "-wal", ignored);
+  std::filesystem::remove(path.string() + "-shm", ignored);
+  return aside;
+}
+
+}  // namespace
+
 std::shared_ptr<Store> Store::current() {
   static std::mutex mutex;
   static std::map<std::string, std::shared_ptr<Store>> stores;  // one connection per file
@@ -132,11 +235,33 @@ std::shared_ptr<Store> Store::current() {
   if (path.has_parent_path()) {
     std::filesystem::create_directories(path.parent_path(), ignored);
   }
-  sqlite3* db = nullptr;
-  const int opened = sqlite3_open_v2(
-      path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
-  auto store = std::make_shared<Store>(db);  // owns db even when the open failed
-  if (opened != SQLITE_OK || !store->setUp()) {
+  StoreOpenLock openLock(path);
+  sqlite3* db = openConnection(path);
+  if (!db) {
+    return nullptr;
+  }
+  if (const std::string damage = damageOf(db); !damage.empty()) {
+    // A damaged store would fail or hang every program that uses it: it is kept aside for the
+    // user and a fresh one starts.
+    sqlite3_close(db);
+    const auto aside = moveAside(path);
+    if (aside.empty()) {
+      std::fprintf(stderr,
+                   "Korvane: the registry store %s is damaged (%s) and cannot be moved aside.\n",
+                   path.c_str(), damage.c_str());
+      return nullptr;
+    }
+    std::fprintf(stderr,
+                 "Korvane: the registry store %s was damaged (%s). It was moved to %s and a new, "
+                 "empty store was started.\n",
+                 path.c_str(), damage.c_str(), aside.c_str());
+    db = openConnection(path);
+    if (!db) {
+      return nullptr;
+    }
+  }
+  auto store = std::make_shared<Store>(db);
+  if (!store->setUp()) {
     return nullptr;
   }
   stores[path.string()] = store;
@@ -148,7 +273,6 @@ Store::~Store() {
 }
 
 bool Store::setUp() {
-  sqlite3_busy_timeout(db_, kBusyTimeoutMs);
   // Write-ahead logging: readers never wait for a writer, and a crash loses no commit.
   if (!execute(db_, "PRAGMA journal_mode=WAL") || !execute(db_, "PRAGMA foreign_keys=OFF")) {
     return false;
@@ -283,16 +407,21 @@ Result Store::create(KeyId from, const std::vector<std::string>& names, KeyId& i
 
 bool Store::removeBelow(KeyId key, bool includingKey) {
   // The values of `key` and of every key below it, then those keys (and `key` itself when
-  // asked), found in one recursive walk.
+  // asked), found in one recursive walk. The walk never enters a root or comes back to `key`,
+  // and UNION (not UNION ALL) takes each key once, so it ends even on a damaged store whose keys
+  // form a cycle.
   Statement values(db_,
-                   "WITH RECURSIVE tree(id) AS (SELECT id FROM keys WHERE parent = ?1"
-                   " UNION ALL SELECT keys.id FROM keys JOIN tree ON keys.parent = tree.id)"
+                   "WITH RECURSIVE tree(id) AS (SELECT id FROM keys WHERE parent = ?1 AND id > ?2"
+                   " UNION SELECT keys.id FROM keys JOIN tree ON keys.parent = tree.id"
+                   " WHERE keys.id > ?2 AND keys.id <> ?1)"
                    " DELETE FROM vals WHERE key IN (SELECT id FROM tree) OR key = ?1");
   Statement keys(db_,
-                 "WITH RECURSIVE tree(id) AS (SELECT id FROM keys WHERE parent = ?1"
-                 " UNION ALL SELECT keys.id FROM keys JOIN tree ON keys.parent = tree.id)"
-                 " DELETE FROM keys WHERE id IN (SELECT id FROM tree) OR (?2 AND id = ?1)");
-  return values.bind(1, key).done() && keys.bind(1, key).bind(2, includingKey ? 1 : 0).done();
+                 "WITH RECURSIVE tree(id) AS (SELECT id FROM keys WHERE parent = ?1 AND id > ?2"
+                 " UNION SELECT keys.id FROM keys JOIN tree ON keys.parent = tree.id"
+                 " WHERE keys.id > ?2 AND keys.id <> ?1)"
+                 " DELETE FROM keys WHERE id IN (SELECT id FROM tree) OR (?3 AND id = ?1)");
+  return values.bind(1, key).bind(2, kUsersId).done() &&
+         keys.bind(1, key).bind(2, kUsersId).bind(3, includingKey ? 1 : 0).done();
 }
 
 Result Store::remove(KeyId from, const std::vector<std::string>& names, bool wholeTree) {
