@@ -116,6 +116,12 @@ std::shared_ptr<StreamDetails> detailsOfEncoder(const AVCodecContext* context) {
   return details;
 }
 
+// A reference of its own to a frame the streaming thread hands over (the upstream filter reuses
+// its frame for the next picture).
+std::shared_ptr<AVFrame> frameReference(const AVFrame* frame) {
+  return std::shared_ptr<AVFrame>(av_frame_clone(frame), [](AVFrame* f) { av_frame_free(&f); });
+}
+
 // An encoded packet as a sample, its time in media units.
 Sample packetSample(AVPacket* packet, AVRational timeBase) {
   Sample s;
@@ -174,11 +180,13 @@ HResult VideoCompressorFilter::start() {
   details->parameters->codec_tag = entry_.fourCc;
   details->frameRate = rate_;
   setConnectionDetails(pinAt(1), details);
+  worker_.start();
   running_ = true;
   return kOk;
 }
 
 void VideoCompressorFilter::stop() {
+  worker_.stop();
   running_ = false;
 }
 
@@ -191,13 +199,19 @@ HResult VideoCompressorFilter::receive(Pin&, const Sample& sample) {
     return kOk;
   const int64_t index =
       av_rescale_q_rnd(sample.time, kUnitTimeBase, av_inv_q(rate_), AV_ROUND_NEAR_INF);
-  return encoder_.encode(sample.frame, index, [this](AVPacket* p) { return deliverPacket(p); });
+  auto frame = frameReference(sample.frame);
+  if (!frame)
+    return kOutOfMemory;
+  return worker_.post([this, frame, index] {
+    return encoder_.encode(frame.get(), index, [this](AVPacket* p) { return deliverPacket(p); });
+  });
 }
 
 HResult VideoCompressorFilter::endOfStream(Pin&) {
   if (running_) {
-    const HResult hr =
-        encoder_.encode(nullptr, 0, [this](AVPacket* p) { return deliverPacket(p); });
+    HResult hr = worker_.drain();  // the last frames first
+    if (succeeded(hr))
+      hr = encoder_.encode(nullptr, 0, [this](AVPacket* p) { return deliverPacket(p); });
     if (failed(hr))
       return hr;
   }
@@ -292,11 +306,13 @@ HResult AudioCompressorFilter::start() {
   if (failed(hr))
     return hr;
   setConnectionDetails(pinAt(1), detailsOfEncoder(encoder_.context()));
+  worker_.start();
   running_ = true;
   return kOk;
 }
 
 void AudioCompressorFilter::stop() {
+  worker_.stop();
   running_ = false;
 }
 
@@ -307,14 +323,20 @@ HResult AudioCompressorFilter::deliverPacket(AVPacket* packet) {
 HResult AudioCompressorFilter::receive(Pin&, const Sample& sample) {
   if (!running_ || !sample.frame)
     return kOk;
-  return encoder_.encode(reinterpret_cast<const int16_t*>(sample.frame->data[0]),
-                         sample.frame->nb_samples,
-                         [this](AVPacket* p) { return deliverPacket(p); });
+  auto frame = frameReference(sample.frame);
+  if (!frame)
+    return kOutOfMemory;
+  return worker_.post([this, frame] {
+    return encoder_.encode(reinterpret_cast<const int16_t*>(frame->data[0]), frame->nb_samples,
+                           [this](AVPacket* p) { return deliverPacket(p); });
+  });
 }
 
 HResult AudioCompressorFilter::endOfStream(Pin&) {
   if (running_) {
-    const HResult hr = encoder_.flush([this](AVPacket* p) { return deliverPacket(p); });
+    HResult hr = worker_.drain();
+    if (succeeded(hr))
+      hr = encoder_.flush([this](AVPacket* p) { return deliverPacket(p); });
     if (failed(hr))
       return hr;
   }

@@ -1,12 +1,15 @@
 #pragma once
 // Engine-private: the video and audio compressor filters that monikers of the compressor
 // categories bind to. Settings are made on the output pin (quality, key frames, format) before
-// the graph runs; the encoder opens when it starts.
+// the graph runs; the encoder opens when it starts. Each encodes on a thread of its own (the
+// streaming thread hands it the frames and goes on decoding), so video, sound and decoding keep
+// several cores busy; the packets go downstream from that thread, in order.
 #include <map>
 
 #include "platform/media/controls.h"
 #include "platform/media/filter.h"
 #include "platform/media/internal/encoders.h"
+#include "platform/media/internal/filter_worker.h"
 
 namespace kvn::media {
 
@@ -22,6 +25,7 @@ class VideoCompressorFilter : public Filter {
   std::vector<MediaType> offeredTypes(const Pin& pin) const override;
   HResult start() override;
   void stop() override;
+  void cancel() override { worker_.cancel(); }
   HResult receive(Pin& input, const Sample& sample) override;
   HResult endOfStream(Pin& input) override;
 
@@ -31,6 +35,7 @@ class VideoCompressorFilter : public Filter {
   VideoEncoder encoder_;
   AVRational rate_{25, 1};
   bool running_ = false;
+  FilterWorker worker_{4};
 };
 
 class AudioCompressorFilter : public Filter {
@@ -47,6 +52,7 @@ class AudioCompressorFilter : public Filter {
   std::vector<MediaType> offeredTypes(const Pin& pin) const override;
   HResult start() override;
   void stop() override;
+  void cancel() override { worker_.cancel(); }
   HResult receive(Pin& input, const Sample& sample) override;
   HResult endOfStream(Pin& input) override;
 
@@ -57,6 +63,7 @@ class AudioCompressorFilter : public Filter {
   std::map<int, MediaType> rowTypes_;
   AudioEncoder encoder_;
   bool running_ = false;
+  FilterWorker worker_{16};
 };
 
 }  // namespace kvn::media

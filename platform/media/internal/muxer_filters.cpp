@@ -272,11 +272,13 @@ HResult AviMuxFilter::start() {
 }
 
 void AviMuxFilter::stop() {
+  std::lock_guard lock(mutex_);
   core_.finish();
   inputs_.clear();
 }
 
 HResult AviMuxFilter::receive(Pin& input, const Sample& sample) {
+  std::lock_guard lock(mutex_);
   for (size_t i = 0; i < inputs_.size(); ++i) {
     if (inputs_[i] == &input)
       return core_.write(i, sample);
@@ -285,6 +287,7 @@ HResult AviMuxFilter::receive(Pin& input, const Sample& sample) {
 }
 
 HResult AviMuxFilter::endOfStream(Pin&) {
+  std::lock_guard lock(mutex_);
   if (++ended_ == inputs_.size()) {
     const HResult hr = core_.finish();
     if (failed(hr))
@@ -324,14 +327,17 @@ HResult WavWriterFilter::start() {
 }
 
 void WavWriterFilter::stop() {
+  std::lock_guard lock(mutex_);
   core_.finish();
 }
 
 HResult WavWriterFilter::receive(Pin&, const Sample& sample) {
+  std::lock_guard lock(mutex_);
   return core_.write(0, sample);
 }
 
 HResult WavWriterFilter::endOfStream(Pin&) {
+  std::lock_guard lock(mutex_);
   const HResult hr = core_.finish();
   if (failed(hr))
     return hr;

@@ -3,6 +3,8 @@
 // the file named by the file writer connected to their output. Uncompressed inputs are stored
 // raw (bottom-up RGB, 16-bit PCM); compressed inputs as they come. The file is finished (index
 // and header sizes written) when every input has ended, or at the latest when the graph stops.
+// Inputs may come from different threads (each compressor encodes on its own): a filter takes
+// one input's sample or end at a time.
 #include <mutex>
 
 #include "platform/media/controls.h"
@@ -61,6 +63,7 @@ class AviMuxFilter : public Filter, public AviMuxControl, public Positioning {
 
  private:
   std::vector<Pin*> activeInputs();
+  std::mutex mutex_;  // one input at a time
   MuxerCore core_;
   std::vector<Pin*> inputs_;  // connected inputs in stream order while running
   size_t ended_ = 0;
@@ -83,6 +86,7 @@ class WavWriterFilter : public Filter {
   HResult endOfStream(Pin& input) override;
 
  private:
+  std::mutex mutex_;
   MuxerCore core_;
 };
 
