@@ -1,6 +1,7 @@
 #include "platform/media/render_engine.h"
 
 #include <cmath>
+#include <set>
 
 #include "platform/media/internal/basic_filters.h"
 #include "platform/media/internal/ffmpeg_support.h"
@@ -33,6 +34,7 @@ HResult RenderEngine::connectFrontEnd() {
   groupPins_.assign(static_cast<size_t>(timeline_->groupCount()), nullptr);
   std::vector<std::shared_ptr<TimelineGroup>> rendered;
   std::vector<size_t> renderedIndex;
+  std::set<std::string> probed;  // a file that opened once (a join of one file's fragments)
   for (int i = 0; i < timeline_->groupCount(); ++i) {
     std::shared_ptr<TimelineGroup> group;
     timeline_->getGroup(i, &group);
@@ -40,8 +42,11 @@ HResult RenderEngine::connectFrontEnd() {
     if (failed(group->getMediaType(&groupType)))
       return kInvalidMediaType;
     // Every source must be a media file that opens: a failure shows here, not while running.
+    // (Its reader opens when the timeline reaches it and closes once the timeline has passed it.)
     for (const auto& track : group->tracks()) {
       for (const auto& s : track->sources()) {
+        if (!probed.insert(s->mediaName()).second)
+          continue;
         InputFile file;
         const HResult opened = file.open(s->mediaName(), std::chrono::seconds(5));
         if (failed(opened))

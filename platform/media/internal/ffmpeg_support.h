@@ -68,6 +68,7 @@ class InputFile {
  public:
   HResult open(const std::string& path, std::chrono::seconds openLimit = std::chrono::seconds(10));
   AVFormatContext* context() const { return input_.get(); }
+  void close() { input_.reset(); }
   void setAbortFlag(const std::atomic<bool>* abort) { abort_ = abort; }
   // Restarts the time limit for the next blocking read.
   void armDeadline(std::chrono::seconds limit);

@@ -31,6 +31,14 @@ HResult MediaReader::open(const std::string& path, AVMediaType kind,
   return kOk;
 }
 
+void MediaReader::close() {
+  decoder_.reset();
+  file_.close();
+  stream_ = nullptr;
+  flushing_ = false;
+  lastTime_ = 0;
+}
+
 HResult MediaReader::openDecoder() {
   if (decoder_)
     return kOk;
@@ -43,8 +51,9 @@ HResult MediaReader::openDecoder() {
   if (avcodec_parameters_to_context(decoder_.get(), stream_->codecpar) < 0)
     return kDecodeFailed;
   decoder_->pkt_timebase = stream_->time_base;
-  // Pictures decode on the codec's own threads; sound on this one.
-  decoder_->thread_count = stream_->codecpar->codec_type == AVMEDIA_TYPE_VIDEO ? 0 : 1;
+  // Pictures decode on the codec's own threads (as many as asked); sound on this one.
+  decoder_->thread_count =
+      stream_->codecpar->codec_type == AVMEDIA_TYPE_VIDEO ? decoderThreads_ : 1;
   if (avcodec_open2(decoder_.get(), codec, nullptr) < 0) {
     decoder_.reset();
     return kDecodeFailed;

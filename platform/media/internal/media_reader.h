@@ -12,6 +12,11 @@ class MediaReader {
  public:
   // Opens the first stream of `kind`; kNoStream when the file has none.
   HResult open(const std::string& path, AVMediaType kind, const std::atomic<bool>* abort = nullptr);
+  // Lets the file and its decoder go (their threads and buffers); open may follow.
+  void close();
+  // The threads a video decoder opened after this call uses; 0 (the default): one per core.
+  // Each holds pictures of its own, so a reader that feeds a slower encoder takes few.
+  void setDecoderThreads(int threads) { decoderThreads_ = threads; }
   const AVStream* stream() const { return stream_; }
   AVFormatContext* context() const { return file_.context(); }
   // Starts reading at the key frame at or before `time`.
@@ -28,6 +33,7 @@ class MediaReader {
   CodecContextPtr decoder_;
   bool flushing_ = false;
   int64_t lastTime_ = 0;
+  int decoderThreads_ = 0;
 };
 
 int64_t unitsOf(int64_t ts, AVRational timeBase);

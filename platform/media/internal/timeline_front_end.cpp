@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "platform/media/filter_graph.h"
+#include "platform/media/internal/compressor_filters.h"
+#include "platform/media/internal/yuv_overlay.h"
 #include "platform/media/media_guids.h"
 
 namespace kvn::media {
@@ -22,12 +24,36 @@ int64_t mediaTimeAt(const TimelineSource& s, int64_t t) {
   return s.mediaStart() + av_rescale(t - s.start(), mediaSpan, span);
 }
 
+// Decoder threads of a timeline source: the pictures go to an encoder on a thread of its own,
+// which is slower than a decoder, so a few threads keep up with it (one for pictures up to
+// 640 x 360, four from 720p on), and a join does not hold a core's worth of pictures per thread.
+int decoderThreadsFor(const AVStream* stream) {
+  const int64_t pixels = static_cast<int64_t>(stream->codecpar->width) * stream->codecpar->height;
+  return static_cast<int>(std::clamp<int64_t>(pixels / (640 * 360), 1, 4));
+}
+
 // Frames of one source's video, asked for at rising media times.
 class VideoCursor {
  public:
+  // An opened cursor lists itself in `live`, so the passed ones can be found without a walk over
+  // every source of the timeline.
   VideoCursor(std::shared_ptr<TimelineSource> source, int width, int height,
-              const std::atomic<bool>* abort)
-      : source_(std::move(source)), width_(width), height_(height), abort_(abort) {}
+              const std::atomic<bool>* abort, std::vector<VideoCursor*>* live)
+      : source_(std::move(source)), width_(width), height_(height), abort_(abort), live_(live) {}
+
+  const TimelineSource& source() const { return *source_; }
+
+  // Lets the file, its decoder and the pictures go for good: the timeline has passed the source.
+  void close() {
+    reader_.close();
+    current_.reset();
+    next_.reset();
+    picture_.reset();
+    native_.reset();
+    scaler_.reset();
+    laidOut_ = nullptr;
+    opened_ = closed_ = true;
+  }
 
   // The source's picture at timeline time t, laid into a frame of the group's size; null when
   // the file gives no picture.
@@ -41,10 +67,14 @@ class VideoCursor {
 
   // The decoded picture shown at timeline time t, as the decoder gave it.
   const AVFrame* decodedAt(int64_t t) {
+    if (closed_)
+      return nullptr;
     if (!opened_) {
       opened_ = true;
+      live_->push_back(this);
       if (failed(reader_.open(source_->mediaName(), AVMEDIA_TYPE_VIDEO, abort_)))
         return nullptr;
+      reader_.setDecoderThreads(decoderThreadsFor(reader_.stream()));
       const int64_t first = source_->hasMediaTimes() ? source_->mediaStart() : 0;
       if (first > 0)
         reader_.seek(first);
@@ -68,6 +98,9 @@ class VideoCursor {
            current_->width == width_ && current_->height == height_;
   }
 
+  // Rises whenever pictureAt lays out a new picture.
+  uint64_t pictureVersion() const { return layouts_; }
+
  private:
   void advance() {
     FramePtr f;
@@ -81,6 +114,7 @@ class VideoCursor {
   }
 
   void layOut() {
+    ++layouts_;
     laidOut_ = current_.get();
     const AVFrame* in = current_.get();
     if (!picture_) {
@@ -138,12 +172,15 @@ class VideoCursor {
   int width_;
   int height_;
   const std::atomic<bool>* abort_;
+  std::vector<VideoCursor*>* live_;
   MediaReader reader_;
   bool opened_ = false;
+  bool closed_ = false;
   FramePtr current_;
   FramePtr next_;
   int64_t nextTime_ = 0;
   const AVFrame* laidOut_ = nullptr;
+  uint64_t layouts_ = 0;
   FramePtr picture_;
   FramePtr native_;
   SwsPtr scaler_;
@@ -153,8 +190,19 @@ class VideoCursor {
 class AudioCursor {
  public:
   AudioCursor(std::shared_ptr<TimelineSource> source, int rate, int channels,
-              const std::atomic<bool>* abort)
-      : source_(std::move(source)), rate_(rate), channels_(channels), abort_(abort) {}
+              const std::atomic<bool>* abort, std::vector<AudioCursor*>* live)
+      : source_(std::move(source)), rate_(rate), channels_(channels), abort_(abort), live_(live) {}
+
+  const TimelineSource& source() const { return *source_; }
+
+  // Lets the file, its decoder and the samples go for good: the timeline has passed the source.
+  void close() {
+    reader_.close();
+    resampler_.reset();
+    std::vector<int16_t>().swap(fifo_);
+    head_ = 0;
+    opened_ = broken_ = true;
+  }
 
   // Adds the source's samples for media sample positions [from, from + count) into `mix`.
   void mixInto(int64_t from, int count, int32_t* mix) {
@@ -185,6 +233,7 @@ class AudioCursor {
  private:
   void open() {
     opened_ = true;
+    live_->push_back(this);
     if (failed(reader_.open(source_->mediaName(), AVMEDIA_TYPE_AUDIO, abort_))) {
       broken_ = true;
       return;
@@ -238,6 +287,7 @@ class AudioCursor {
   int rate_;
   int channels_;
   const std::atomic<bool>* abort_;
+  std::vector<AudioCursor*>* live_;
   MediaReader reader_;
   SwrPtr resampler_;
   bool opened_ = false;
@@ -254,30 +304,50 @@ std::optional<int32_t> property(const TimelineTransition& t, const char* name) {
   return setter ? setter->valueOf(name) : std::nullopt;
 }
 
-// Copies the compositor's source rectangle of `upper` onto its place in `lower`.
+// The compositor's rectangles: the source one of the upper layer, and where it lands.
+struct CompositorRect {
+  int srcX = 0, srcY = 0, srcW = 0, srcH = 0;
+  int dstX = 0, dstY = 0, dstW = 0, dstH = 0;
+  bool empty() const { return srcW <= 0 || srcH <= 0 || dstW <= 0 || dstH <= 0; }
+  // The upper layer's column or row shown at destination column x or row y.
+  int sourceX(int x) const {
+    return srcX + static_cast<int>(static_cast<int64_t>(x) * srcW / dstW);
+  }
+  int sourceY(int y) const {
+    return srcY + static_cast<int>(static_cast<int64_t>(y) * srcH / dstH);
+  }
+};
+
+CompositorRect compositorRect(const TimelineTransition& t, int W, int H) {
+  CompositorRect r;
+  r.srcX = property(t, "SrcOffsetX").value_or(0);
+  r.srcY = property(t, "SrcOffsetY").value_or(0);
+  r.srcW = property(t, "SrcWidth").value_or(W);
+  r.srcH = property(t, "SrcHeight").value_or(H);
+  r.dstX = property(t, "OffsetX").value_or(0);
+  r.dstY = property(t, "OffsetY").value_or(0);
+  r.dstW = property(t, "Width").value_or(r.srcW);
+  r.dstH = property(t, "Height").value_or(r.srcH);
+  return r;
+}
+
+// Copies the compositor's source rectangle of `upper` onto its place in `lower` (both BGRA).
 void composite(const TimelineTransition& t, const AVFrame* upper, AVFrame* lower) {
   const int W = lower->width;
   const int H = lower->height;
-  const int srcX = property(t, "SrcOffsetX").value_or(0);
-  const int srcY = property(t, "SrcOffsetY").value_or(0);
-  const int srcW = property(t, "SrcWidth").value_or(W);
-  const int srcH = property(t, "SrcHeight").value_or(H);
-  const int dstX = property(t, "OffsetX").value_or(0);
-  const int dstY = property(t, "OffsetY").value_or(0);
-  const int dstW = property(t, "Width").value_or(srcW);
-  const int dstH = property(t, "Height").value_or(srcH);
-  if (srcW <= 0 || srcH <= 0 || dstW <= 0 || dstH <= 0)
+  const CompositorRect r = compositorRect(t, W, H);
+  if (r.empty())
     return;
-  for (int y = 0; y < dstH; ++y) {
-    const int ty = dstY + y;
-    const int sy = srcY + static_cast<int>(static_cast<int64_t>(y) * srcH / dstH);
+  for (int y = 0; y < r.dstH; ++y) {
+    const int ty = r.dstY + y;
+    const int sy = r.sourceY(y);
     if (ty < 0 || ty >= H || sy < 0 || sy >= upper->height)
       continue;
     auto* out = reinterpret_cast<uint32_t*>(lower->data[0] + ty * lower->linesize[0]);
     const auto* in = reinterpret_cast<const uint32_t*>(upper->data[0] + sy * upper->linesize[0]);
-    for (int x = 0; x < dstW; ++x) {
-      const int tx = dstX + x;
-      const int sx = srcX + static_cast<int>(static_cast<int64_t>(x) * srcW / dstW);
+    for (int x = 0; x < r.dstW; ++x) {
+      const int tx = r.dstX + x;
+      const int sx = r.sourceX(x);
       if (tx < 0 || tx >= W || sx < 0 || sx >= upper->width)
         continue;
       out[tx] = in[sx];
@@ -285,7 +355,73 @@ void composite(const TimelineTransition& t, const AVFrame* upper, AVFrame* lower
   }
 }
 
+// The compositor's copy of `upper` (BGRA) made ready for frames of W x H in `format`: the
+// destination rectangle's pixels, masked where the source rectangle leaves the upper layer.
+bool prepareOverlay(const TimelineTransition& t, const AVFrame* upper, int W, int H,
+                    AVPixelFormat format, YuvOverlay* overlay) {
+  const CompositorRect r = compositorRect(t, W, H);
+  if (r.empty())
+    return false;
+  std::vector<uint32_t> pixels(static_cast<size_t>(r.dstW) * r.dstH, 0);
+  std::vector<uint8_t> mask(pixels.size(), 0);
+  for (int y = 0; y < r.dstH; ++y) {
+    const int sy = r.sourceY(y);
+    if (sy < 0 || sy >= upper->height)
+      continue;
+    const auto* in = reinterpret_cast<const uint32_t*>(upper->data[0] + sy * upper->linesize[0]);
+    for (int x = 0; x < r.dstW; ++x) {
+      const int sx = r.sourceX(x);
+      if (sx < 0 || sx >= upper->width)
+        continue;
+      pixels[static_cast<size_t>(y) * r.dstW + x] = in[sx];
+      mask[static_cast<size_t>(y) * r.dstW + x] = 1;
+    }
+  }
+  return overlay->prepare(reinterpret_cast<const uint8_t*>(pixels.data()), r.dstW * 4, r.dstW,
+                          r.dstH, mask, r.dstX, r.dstY, W, H, format);
+}
+
+// The compositor of a track at time t; null when none runs then.
+const TimelineTransition* compositorAt(const TimelineTrack& track, int64_t t) {
+  const TimelineTransition* effect = nullptr;
+  for (const auto& tr : track.transitions()) {
+    if (t >= tr->start() && t < tr->stop() && tr->subObjectGuid() == ids::kCompositor)
+      effect = tr.get();
+  }
+  return effect;
+}
+
+// The index of the track's source that plays at t; -1 when none does.
+int sourceAt(const TimelineTrack& track, int64_t t) {
+  const auto& sources = track.sources();
+  for (size_t j = 0; j < sources.size(); ++j) {
+    if (t >= sources[j]->start() && t < sources[j]->stop())
+      return static_cast<int>(j);
+  }
+  return -1;
+}
+
+// Closes the opened cursors whose source ends at or before t: times only rise within a run, so
+// a join holds the readers of the fragments that play now, not of every one it has played.
+template <class Cursor>
+void closePassed(std::vector<Cursor*>& live, int64_t t) {
+  std::erase_if(live, [t](Cursor* c) {
+    if (t < c->source().stop())
+      return false;
+    c->close();
+    return true;
+  });
+}
+
 }  // namespace
+
+// A compositor's rectangle made ready for frames in their own layout, kept while the upper
+// layer's picture stays the same.
+struct OverlayCache {
+  const TimelineTransition* effect = nullptr;
+  uint64_t pictureVersion = 0;
+  YuvOverlay overlay;
+};
 
 struct TimelineFrontEnd::Output {
   std::shared_ptr<TimelineGroup> group;
@@ -295,16 +431,22 @@ struct TimelineFrontEnd::Output {
   bool ended = true;
   // Video
   int width = 0, height = 0;
+  // The picture layout of the compressor the pin feeds (none: another filter, which takes RGB).
+  AVPixelFormat compressorFormat = AV_PIX_FMT_NONE;
+  std::vector<OverlayCache> overlays;  // per track
+  FramePtr composed;                   // a decoded picture with the compositors' rectangles
   AVRational rate{25, 1};
   int64_t frame = 0;
   int64_t frames = 0;
   std::vector<std::vector<std::unique_ptr<VideoCursor>>> videoCursors;  // per track, per source
+  std::vector<VideoCursor*> liveVideo;                                  // the opened ones
   FramePtr picture;
   // Audio
   int sampleRate = 44100, channels = 2;
   int64_t sample = 0;
   int64_t samples = 0;
   std::vector<std::vector<std::unique_ptr<AudioCursor>>> audioCursors;
+  std::vector<AudioCursor*> liveAudio;
   FramePtr chunk;
 
   int64_t nextTime() const {
@@ -375,14 +517,23 @@ HResult TimelineFrontEnd::start() {
           av_rescale_rnd(from, out->rate.num, kUnitsPerSecond * out->rate.den, AV_ROUND_UP);
       out->frames =
           av_rescale_rnd(length, out->rate.num, kUnitsPerSecond * out->rate.den, AV_ROUND_UP);
+      out->liveVideo.clear();
       out->videoCursors.clear();
       for (const auto& track : out->group->tracks()) {
         out->videoCursors.emplace_back();
         for (const auto& s : track->sources()) {
           out->videoCursors.back().push_back(
-              std::make_unique<VideoCursor>(s, out->width, out->height, &abort_));
+              std::make_unique<VideoCursor>(s, out->width, out->height, &abort_, &out->liveVideo));
         }
       }
+      out->compressorFormat = AV_PIX_FMT_NONE;
+      std::shared_ptr<Pin> downstream;
+      if (succeeded(out->pin->connectedTo(&downstream))) {
+        if (auto* c = downstream->filter().control<VideoCompressorFilter>())
+          out->compressorFormat = c->entry().pixelFormat;
+      }
+      out->overlays.assign(out->group->tracks().size(), OverlayCache{});
+      out->composed.reset();
       out->picture = makeFrame();
       out->picture->format = AV_PIX_FMT_BGRA;
       out->picture->width = out->width;
@@ -394,12 +545,13 @@ HResult TimelineFrontEnd::start() {
     } else {
       out->sample = av_rescale(from, out->sampleRate, kUnitsPerSecond);
       out->samples = av_rescale(length, out->sampleRate, kUnitsPerSecond);
+      out->liveAudio.clear();
       out->audioCursors.clear();
       for (const auto& track : out->group->tracks()) {
         out->audioCursors.emplace_back();
         for (const auto& s : track->sources()) {
-          out->audioCursors.back().push_back(
-              std::make_unique<AudioCursor>(s, out->sampleRate, out->channels, &abort_));
+          out->audioCursors.back().push_back(std::make_unique<AudioCursor>(
+              s, out->sampleRate, out->channels, &abort_, &out->liveAudio));
         }
       }
       if (out->sample >= out->samples)
@@ -412,6 +564,8 @@ HResult TimelineFrontEnd::start() {
 void TimelineFrontEnd::stop() {
   abort_ = true;
   for (auto& out : outputs_) {
+    out->liveVideo.clear();
+    out->liveAudio.clear();
     out->videoCursors.clear();
     out->audioCursors.clear();
   }
@@ -426,25 +580,68 @@ std::optional<int64_t> TimelineFrontEnd::nextTime() {
   return best;
 }
 
-// When the top source at t covers the frame alone (no compositor above it, its picture already
-// of the group's size), that decoded picture is the output as it stands: no conversion.
+// When the top source at t that covers the frame (no compositor on its track) has its picture
+// already of the group's size, that decoded picture is the output in its own layout: as it
+// stands when nothing lies above it, else with the compositors' rectangles above it copied in,
+// converted once, when it feeds a compressor that takes the same chroma sampling (an RGB
+// consumer gets the frame composed in RGB, where a rectangle's edges stay sharp).
 const AVFrame* TimelineFrontEnd::wholePicture(Output& out, int64_t t) {
   const auto& tracks = out.group->tracks();
+  std::vector<std::pair<size_t, int>> above;  // compositor tracks over the base, top first
   for (size_t k = tracks.size(); k-- > 0;) {
-    const auto& sources = tracks[k]->sources();
-    for (size_t j = 0; j < sources.size(); ++j) {
-      if (t < sources[j]->start() || t >= sources[j]->stop())
-        continue;
-      for (const auto& tr : tracks[k]->transitions()) {
-        if (t >= tr->start() && t < tr->stop() && tr->subObjectGuid() == ids::kCompositor)
-          return nullptr;
-      }
-      auto& cursor = *out.videoCursors[k][j];
-      const AVFrame* decoded = cursor.decodedAt(t);
-      return decoded && cursor.fillsFrameUnchanged() ? decoded : nullptr;
+    const int j = sourceAt(*tracks[k], t);
+    if (j < 0)
+      continue;
+    if (compositorAt(*tracks[k], t)) {
+      above.emplace_back(k, j);
+      continue;
     }
+    auto& cursor = *out.videoCursors[k][static_cast<size_t>(j)];
+    const AVFrame* decoded = cursor.decodedAt(t);
+    if (!decoded || !cursor.fillsFrameUnchanged())
+      return nullptr;
+    if (above.empty())
+      return decoded;
+    return withOverlays(out, t, decoded, above);
   }
   return nullptr;
+}
+
+const AVFrame* TimelineFrontEnd::withOverlays(Output& out, int64_t t, const AVFrame* decoded,
+                                              const std::vector<std::pair<size_t, int>>& above) {
+  const auto format = static_cast<AVPixelFormat>(decoded->format);
+  if (!YuvOverlay::sameChromaSampling(format, out.compressorFormat))
+    return nullptr;
+  const auto& tracks = out.group->tracks();
+  for (const auto& [k, j] : above) {
+    auto& cursor = *out.videoCursors[k][static_cast<size_t>(j)];
+    const AVFrame* layer = cursor.pictureAt(t);
+    OverlayCache& cache = out.overlays[k];
+    const TimelineTransition* effect = compositorAt(*tracks[k], t);
+    if (!layer) {
+      cache = OverlayCache{};  // a layer without a picture adds nothing
+      continue;
+    }
+    if (!cache.overlay.prepared() || cache.effect != effect ||
+        cache.pictureVersion != cursor.pictureVersion()) {
+      cache.effect = effect;
+      cache.pictureVersion = cursor.pictureVersion();
+      if (!prepareOverlay(*effect, layer, out.width, out.height, format, &cache.overlay))
+        return nullptr;
+    }
+  }
+  if (!out.composed)
+    out.composed = makeFrame();
+  av_frame_unref(out.composed.get());
+  if (av_frame_ref(out.composed.get(), decoded) < 0 ||
+      av_frame_make_writable(out.composed.get()) < 0)
+    return nullptr;
+  for (auto it = above.rbegin(); it != above.rend(); ++it) {  // lower tracks first
+    const OverlayCache& cache = out.overlays[it->first];
+    if (cache.overlay.prepared())
+      cache.overlay.apply(out.composed.get());
+  }
+  return out.composed.get();
 }
 
 HResult TimelineFrontEnd::pushNext() {
@@ -466,14 +663,7 @@ HResult TimelineFrontEnd::pushNext() {
   Sample sample;
   sample.time = t;
   if (out.video) {
-    AVFrame* pic = out.picture.get();
-    if (av_frame_make_writable(pic) < 0)
-      return kOutOfMemory;
-    for (int y = 0; y < pic->height; ++y) {
-      auto* row = reinterpret_cast<uint32_t*>(pic->data[0] + y * pic->linesize[0]);
-      std::fill(row, row + pic->width, 0xFF000000u);
-    }
-    const auto& tracks = out.group->tracks();
+    closePassed(out.liveVideo, t);
     if (const AVFrame* whole = wholePicture(out, t)) {
       sample.frame = whole;
       ++out.frame;
@@ -482,24 +672,22 @@ HResult TimelineFrontEnd::pushNext() {
       reportPosition(t);
       return deliver(*out.pin, sample);
     }
+    // Composed: black where no track shows a picture.
+    AVFrame* pic = out.picture.get();
+    if (av_frame_make_writable(pic) < 0)
+      return kOutOfMemory;
+    for (int y = 0; y < pic->height; ++y) {
+      auto* row = reinterpret_cast<uint32_t*>(pic->data[0] + y * pic->linesize[0]);
+      std::fill(row, row + pic->width, 0xFF000000u);
+    }
+    const auto& tracks = out.group->tracks();
     for (size_t k = 0; k < tracks.size(); ++k) {
-      const AVFrame* layer = nullptr;
-      const auto& sources = tracks[k]->sources();
-      for (size_t j = 0; j < sources.size(); ++j) {
-        if (t >= sources[j]->start() && t < sources[j]->stop()) {
-          layer = out.videoCursors[k][j]->pictureAt(t);
-          break;
-        }
-      }
+      const int j = sourceAt(*tracks[k], t);
+      const AVFrame* layer =
+          j < 0 ? nullptr : out.videoCursors[k][static_cast<size_t>(j)]->pictureAt(t);
       if (!layer)
         continue;
-      const TimelineTransition* effect = nullptr;
-      for (const auto& tr : tracks[k]->transitions()) {
-        if (t >= tr->start() && t < tr->stop() && tr->subObjectGuid() == ids::kCompositor) {
-          effect = tr.get();
-        }
-      }
-      if (effect) {
+      if (const TimelineTransition* effect = compositorAt(*tracks[k], t)) {
         composite(*effect, layer, pic);
       } else {
         av_image_copy_plane(pic->data[0], pic->linesize[0], layer->data[0], layer->linesize[0],
@@ -511,6 +699,7 @@ HResult TimelineFrontEnd::pushNext() {
     if (out.frame >= out.frames)
       out.ended = true;
   } else {
+    closePassed(out.liveAudio, t);
     const int count = static_cast<int>(std::min<int64_t>(kAudioChunk, out.samples - out.sample));
     std::vector<int32_t> mix(static_cast<size_t>(count) * out.channels, 0);
     const auto& tracks = out.group->tracks();

@@ -42,6 +42,8 @@ class TimelineFrontEnd : public Filter {
  private:
   struct Output;
   const AVFrame* wholePicture(Output& out, int64_t t);
+  const AVFrame* withOverlays(Output& out, int64_t t, const AVFrame* decoded,
+                              const std::vector<std::pair<size_t, int>>& above);
   std::vector<std::unique_ptr<Output>> outputs_;
   int64_t length_ = 0;
   std::atomic<bool> abort_{false};
