@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "platform/media/internal/ffmpeg_support.h"
+#include "platform/media/internal/thread_start.h"
 #include "platform/media/media_guids.h"
 
 namespace kvn::media {
@@ -312,6 +313,7 @@ HResult FilterGraph::run() {
   // Only renderers keep time; a graph that writes files runs as fast as it can.
   const bool paced = rendered && state_->clock;
   state_->streaming = std::thread([this, sources, paced]() mutable {
+    beginEngineThread();
     const auto began = std::chrono::steady_clock::now();
     const int64_t base = state_->rangeStart;
     std::vector<bool> finished(sources.size(), false);

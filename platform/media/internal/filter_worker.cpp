@@ -1,5 +1,7 @@
 #include "platform/media/internal/filter_worker.h"
 
+#include "platform/media/internal/thread_start.h"
+
 namespace kvn::media {
 
 void FilterWorker::start() {
@@ -9,7 +11,10 @@ void FilterWorker::start() {
   busy_ = false;
   cancelled_ = stopping_ = false;
   failure_ = kOk;
-  thread_ = std::thread([this] { run(); });
+  thread_ = std::thread([this] {
+    beginEngineThread();
+    run();
+  });
 }
 
 HResult FilterWorker::post(std::function<HResult()> work) {
