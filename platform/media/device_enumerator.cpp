@@ -1,6 +1,12 @@
 #include "platform/media/device_enumerator.h"
 
+#include <atomic>
+#include <functional>
+#include <mutex>
+#include <thread>
+
 #include "platform/media/internal/compressor_filters.h"
+#include "platform/media/internal/thread_start.h"
 #include "platform/media/media_guids.h"
 
 namespace kvn::media {
@@ -30,6 +36,43 @@ HResult Moniker::bindToFilter(std::shared_ptr<Filter>* filter) const {
     return kOk;
   }
   return kNotFound;
+}
+
+namespace {
+
+// The threads that learn the lists, joined when the process ends so none outlives them.
+class Preparations {
+ public:
+  ~Preparations() {
+    for (std::thread& t : threads_)
+      t.join();
+  }
+  void start(std::function<void()> work) {
+    std::lock_guard lock(mutex_);
+    threads_.emplace_back([work = std::move(work)] {
+      beginEngineThread();
+      work();
+    });
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<std::thread> threads_;
+};
+
+Preparations& preparations() {
+  static Preparations p;
+  return p;
+}
+
+}  // namespace
+
+void prepareCategory(const Guid& category) {
+  static std::atomic<bool> video{false}, audio{false};
+  if (category == ids::kVideoCompressorCategory && !video.exchange(true))
+    preparations().start([] { videoCodecs(); });
+  else if (category == ids::kAudioCompressorCategory && !audio.exchange(true))
+    preparations().start([] { audioCodecs(); });
 }
 
 ClassEnumerator::ClassEnumerator(std::vector<Moniker> monikers) : monikers_(std::move(monikers)) {}

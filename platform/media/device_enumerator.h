@@ -48,4 +48,11 @@ class DeviceEnumerator {
   HResult createClassEnumerator(const Guid& category, std::unique_ptr<ClassEnumerator>* out);
 };
 
+// Starts finding out, on a thread of its own, which compressors of the category open on this
+// machine (the first enumeration of a process otherwise waits for those trial opens), so that a
+// job that will list them finds the list ready. The list, its order and its checks are the same
+// either way; an enumeration made meanwhile waits for the list. Nothing for other categories or
+// once started.
+void prepareCategory(const Guid& category);
+
 }  // namespace kvn::media

@@ -1,6 +1,8 @@
 #include "writer/jobs/smjs_job_runner.h"
 
+#include "platform/media/device_enumerator.h"
 #include "platform/media/filter_graph.h"
+#include "platform/media/media_guids.h"
 #include "platform/system/text.h"
 #include "platform/win32ui/message_numbers.h"
 #include "platform/win32ui/window.h"
@@ -58,6 +60,16 @@ void setJobStateFrom(const SmjsJob& object) {
 }
 
 }  // namespace
+
+void SmjsJobRunner::actionChosen(int32_t code) {
+  const SmjsAction action = actionFromCode(code);
+  if (action == SmjsAction::smjs_image)
+    return;
+  media::prepareCategory(media::ids::kAudioCompressorCategory);
+  if (action == SmjsAction::smjs_video || action == SmjsAction::smjs_joinvideo ||
+      action == SmjsAction::smjs_mix)
+    media::prepareCategory(media::ids::kVideoCompressorCategory);
+}
 
 void SmjsJobRunner::dxRip(const SmjsJob& object) {
   JobState& job = jobState();

@@ -18,6 +18,8 @@ class SmjsJobRunner : public JobRunner {
   SmjsJobRunner();
   ~SmjsJobRunner() override;
   void dxRip(const SmjsJob& job) override;
+  // Starts learning the compressors the job's pickers will list (none for a frame grab).
+  void actionChosen(int32_t action) override;
   void Rip(SmjsJob& job) override;
 
  private:

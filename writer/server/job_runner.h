@@ -29,6 +29,9 @@ class JobRunner {
  public:
   virtual ~JobRunner() = default;
   virtual void dxRip(const SmjsJob& job) = 0;
+  // The object's `action` was set (the player sets it first): a runner may start preparing, in
+  // the background, what that job's dialogs will show. Returns at once.
+  virtual void actionChosen(int32_t /*action*/) {}
   // `job.ID` is written back to the object when Rip returns.
   virtual void Rip(SmjsJob& job) = 0;
 };

@@ -117,6 +117,10 @@ HResult SMJS::invokeMember(const com::Member& member, DispatchKind kind, std::ve
       return com::kTypeMismatch;
     *number = *value;
     logPut(member.name, std::to_string(*value));
+    if (member.id == ids::action) {
+      if (JobRunner* runner = jobRunner())
+        runner->actionChosen(*value);
+    }
     return com::kOk;
   }
   if (StringPair* text = stringField(member.id)) {

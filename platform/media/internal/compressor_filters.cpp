@@ -227,20 +227,12 @@ AudioCompressorFilter::AudioCompressorFilter(AudioCodecEntry entry)
 HResult AudioCompressorFilter::formatOfRow(int row, MediaType* type) {
   if (row < 0 || row >= static_cast<int>(entry_.formats.size()))
     return kInvalidArgument;
-  auto it = rowTypes_.find(row);
-  if (it == rowTypes_.end()) {
-    AudioEncoder trial;
-    const auto& f = entry_.formats[static_cast<size_t>(row)];
-    if (failed(trial.open(entry_.encoder, f, f.channels, f.sampleRate)))
-      return kEncodeFailed;
-    MediaType t;
-    t.majorType = ids::kMediaTypeAudio;
-    const WaveFormatEx wave = waveFormatOfEncoder(trial.context());
-    t.subtype = Guid::fromFourCc(wave.formatTag);
-    t.setWaveFormat(wave);
-    it = rowTypes_.emplace(row, t).first;
-  }
-  *type = it->second;
+  const WaveFormatEx& wave = entry_.formats[static_cast<size_t>(row)].wave;
+  MediaType t;
+  t.majorType = ids::kMediaTypeAudio;
+  t.subtype = Guid::fromFourCc(wave.formatTag);
+  t.setWaveFormat(wave);
+  *type = t;
   return kOk;
 }
 
@@ -293,7 +285,7 @@ HResult AudioCompressorFilter::start() {
     return kOk;
   const auto inWave = in.waveFormat();
   const auto outWave = out.waveFormat();
-  AudioFormatRow row{outWave->channels, static_cast<int>(outWave->samplesPerSec), 0};
+  AudioFormatRow row{outWave->channels, static_cast<int>(outWave->samplesPerSec), 0, {}};
   for (const auto& f : entry_.formats) {
     if (f.channels == row.channels && f.sampleRate == row.sampleRate &&
         (f.bitRate == 0 || f.bitRate / 8 == static_cast<int>(outWave->avgBytesPerSec))) {

@@ -4,8 +4,6 @@
 // the graph runs; the encoder opens when it starts. Each encodes on a thread of its own (the
 // streaming thread hands it the frames and goes on decoding), so video, sound and decoding keep
 // several cores busy; the packets go downstream from that thread, in order.
-#include <map>
-
 #include "platform/media/controls.h"
 #include "platform/media/filter.h"
 #include "platform/media/internal/encoders.h"
@@ -42,7 +40,7 @@ class AudioCompressorFilter : public Filter {
  public:
   explicit AudioCompressorFilter(AudioCodecEntry entry);
   const AudioCodecEntry& entry() const { return entry_; }
-  // The wave format the encoder writes for format row i (opened once to learn it).
+  // The wave format the encoder writes for format row i (as its trial open learnt it).
   HResult formatOfRow(int row, MediaType* type);
   HResult selectRow(int row);
   int selectedRow() const;
@@ -60,7 +58,6 @@ class AudioCompressorFilter : public Filter {
   HResult deliverPacket(AVPacket* packet);
   AudioCodecEntry entry_;
   int row_ = -1;
-  std::map<int, MediaType> rowTypes_;
   AudioEncoder encoder_;
   bool running_ = false;
   FilterWorker worker_{16};

@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "platform/media/controls.h"
+#include "platform/media/internal/thread_start.h"
 #include "platform/media/media_guids.h"
 #include "platform/system/time_limits.h"
 
@@ -29,6 +30,7 @@ bool trialOpen(const std::string& name, bool video) {
   auto opened = std::make_shared<std::promise<bool>>();
   auto attempt = opened->get_future();
   std::thread([opened, codec, video, name] {
+    beginEngineThread();
     CodecContextPtr ctx(avcodec_alloc_context3(codec));
     if (!ctx) {
       opened->set_value(false);
@@ -62,7 +64,7 @@ std::vector<AudioFormatRow> rows(std::initializer_list<int> rates,
   for (int channels : {2, 1}) {
     for (int rate : rates) {
       for (int k : kbps)
-        out.push_back({channels, rate, k * 1000});
+        out.push_back({channels, rate, k * 1000, {}});
     }
   }
   return out;
@@ -131,14 +133,20 @@ const std::vector<AudioCodecEntry>& audioCodecs() {
     for (auto c : candidates) {
       if (!trialOpen(c.encoder, false))
         continue;
-      // Only the formats the encoder really takes. Layer III below 32 kHz (MPEG-2) goes up to
-      // 160 kbit/s; LAME opens with more but quietly writes less than the row would say.
-      std::erase_if(c.formats, [&](const AudioFormatRow& row) {
+      // Only the formats the encoder really takes, each with the wave format its trial open
+      // writes. Layer III below 32 kHz (MPEG-2) goes up to 160 kbit/s; LAME opens with more but
+      // quietly writes less than the row would say.
+      std::vector<AudioFormatRow> taken;
+      for (AudioFormatRow row : c.formats) {
         if (c.encoder == "libmp3lame" && row.sampleRate < 32000 && row.bitRate > 160000)
-          return true;
+          continue;
         AudioEncoder trial;
-        return failed(trial.open(c.encoder, row, row.channels, row.sampleRate));
-      });
+        if (failed(trial.open(c.encoder, row, row.channels, row.sampleRate)))
+          continue;
+        row.wave = waveFormatOfEncoder(trial.context());
+        taken.push_back(std::move(row));
+      }
+      c.formats = std::move(taken);
       if (!c.formats.empty())
         usable.push_back(std::move(c));
     }

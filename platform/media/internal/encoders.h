@@ -21,7 +21,8 @@ struct VideoCodecEntry {
 struct AudioFormatRow {
   int channels = 2;
   int sampleRate = 44100;
-  int bitRate = 0;  // bits per second; 0 for codecs of a fixed rate
+  int bitRate = 0;    // bits per second; 0 for codecs of a fixed rate
+  WaveFormatEx wave;  // what the encoder writes for the row, learnt by its trial open
 };
 
 struct AudioCodecEntry {
@@ -30,7 +31,8 @@ struct AudioCodecEntry {
   std::vector<AudioFormatRow> formats;
 };
 
-// The usable compressors, in a stable order; computed once per process.
+// The usable compressors, in a stable order; computed once per process (the first caller waits
+// for the trial opens; see prepareCodecList to start them early).
 const std::vector<VideoCodecEntry>& videoCodecs();
 const std::vector<AudioCodecEntry>& audioCodecs();
 

@@ -3,6 +3,9 @@
 // writing a file that ffmpeg decodes.
 #include <gtest/gtest.h>
 
+#include <thread>
+
+#include "platform/media/controls.h"
 #include "platform/media/media_guids.h"
 #include "platform/media/tests/media_test_support.h"
 #include "tests/support/fixture_clips.h"
@@ -70,6 +73,52 @@ TEST(Compressors, CategoriesListStableNamesThatThePickersLookFor) {
   EXPECT_EQ(list->skip(1000), kFalse);
   EXPECT_EQ(list->next(&m), kFalse);
   EXPECT_EQ(m, nullptr);
+}
+
+// Each test runs in a process of its own, so here the lists are learnt in the background first.
+TEST(Compressors, ListsPreparedInTheBackgroundAreTheSameListsInTheSameOrder) {
+  prepareCategory(ids::kAudioCompressorCategory);
+  prepareCategory(ids::kVideoCompressorCategory);
+  prepareCategory(ids::kVideoRenderer);  // not a compressor category: nothing
+  std::vector<std::string> audioMeanwhile;
+  std::thread other([&] { audioMeanwhile = names(ids::kAudioCompressorCategory); });
+  const auto audio = names(ids::kAudioCompressorCategory);
+  const auto video = names(ids::kVideoCompressorCategory);
+  other.join();
+  EXPECT_EQ(audioMeanwhile, audio) << "an enumeration made meanwhile waits for the one list";
+  // The allow-list's order, whatever the machine leaves out of it.
+  const std::vector<std::string> audioOrder = {"Layer-3", "Layer-2", "AC-3", "IMA ADPCM",
+                                               "Standard ADPCM"};
+  const std::vector<std::string> videoOrder = {"MJPEG", "Huffyuv",   "FFV1", "H.264",
+                                               "Xvid",  "Version 3", "DivX"};
+  auto inOrder = [](const std::vector<std::string>& listed, const std::vector<std::string>& order) {
+    size_t at = 0;
+    for (const std::string& name : listed) {
+      while (at < order.size() && name.find(order[at]) == std::string::npos)
+        ++at;
+      if (at == order.size())
+        return false;
+    }
+    return true;
+  };
+  EXPECT_TRUE(anyContains(audio, "MP3"));
+  EXPECT_TRUE(anyContains(video, "DivX"));
+  EXPECT_TRUE(inOrder(audio, audioOrder));
+  EXPECT_TRUE(inOrder(video, videoOrder));
+  // The format rows carry what their trial open learnt: every row has its wave format.
+  auto mp3 = compressorNamed(ids::kAudioCompressorCategory, "MP3");
+  ASSERT_TRUE(mp3);
+  auto* formats = mp3->findPin(PinDirection::Output)->control<StreamConfigControl>();
+  int count = 0;
+  ASSERT_EQ(formats->numberOfCapabilities(&count), kOk);
+  ASSERT_GT(count, 0);
+  for (int i = 0; i < count; ++i) {
+    MediaType t;
+    ASSERT_EQ(formats->streamCaps(i, &t), kOk);
+    ASSERT_TRUE(t.waveFormat());
+    EXPECT_EQ(t.waveFormat()->formatTag, 0x55) << i;
+    EXPECT_GT(t.waveFormat()->avgBytesPerSec, 0u) << i;
+  }
 }
 
 TEST(Compressors, VideoSettingsFollowTheCompressorsCapabilities) {

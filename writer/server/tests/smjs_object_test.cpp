@@ -167,6 +167,9 @@ class RecordingRunner : public JobRunner {
     seen_->push_back("Rip " + job.OutFilePath);
     job.ID = 7;
   }
+  void actionChosen(int32_t action) override {
+    seen_->push_back("action " + std::to_string(action));
+  }
 
  private:
   std::vector<std::string>* seen_;
@@ -182,7 +185,9 @@ TEST(SmjsObjectTest, JobMethodsGoToTheInstalledRunner) {
   EXPECT_EQ(com::callMethod(object, ids::dxRip), com::kOk);
   EXPECT_EQ(com::callMethod(object, ids::Rip), com::kOk);
   setJobRunner(nullptr);
-  EXPECT_EQ(seen, (std::vector<std::string>{"dxRip 3 /media/clip.avi", "Rip /media/out.avi"}));
+  // The action is told when it is set, so the runner can prepare that job's lists meanwhile.
+  EXPECT_EQ(seen, (std::vector<std::string>{"action 3", "dxRip 3 /media/clip.avi",
+                                            "Rip /media/out.avi"}));
   Variant id;
   com::getProperty(object, ids::ID, &id);
   EXPECT_EQ(id.toInt32(), 7) << "Rip's status word reaches the object";
