@@ -153,6 +153,12 @@ HResult MediaDecoderFilter::fill(Output& out) {
       if (time < start_)
         continue;
       const auto [w, h] = frameSizeOf(out.type);
+      if (frame->width == w && frame->height == h) {
+        // In the decoder's own layout: the filters that need RGB convert it, once.
+        out.pending = std::move(frame);
+        out.pendingTime = time;
+        continue;
+      }
       if (!out.scaler) {
         out.scaler.reset(sws_getContext(frame->width, frame->height,
                                         static_cast<AVPixelFormat>(frame->format), w, h,

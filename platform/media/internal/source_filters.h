@@ -1,7 +1,9 @@
 #pragma once
 // Engine-private: the asynchronous file source (its output offers the file's container type)
 // and the decoder of a playback graph (one output per first video and first audio stream,
-// decoded to RGB32 pictures and 16-bit PCM, played over the graph's range).
+// decoded to RGB32 pictures and 16-bit PCM, played over the graph's range). Pictures of the
+// stream's own size go out in the decoder's layout, as a timeline's do: the filters that need
+// RGB convert them, once.
 #include <deque>
 
 #include "platform/media/controls.h"
