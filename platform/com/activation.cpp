@@ -43,7 +43,7 @@ HResult startServer(const Guid& clsid, std::optional<ProcessAddress>* server) {
     }
     if (process.hasEnded())
       return kServerExecFailure;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));  // a look is one small file read
   }
   return kServerExecFailure;
 }

@@ -245,8 +245,9 @@ std::string joined(const Fields& action) {
 void runVisit(HWND dialog, const Visit& visit);
 std::optional<Visit> takeVisit(const std::string& title);
 
-// How often a `wait` action looks at its control.
-constexpr int kWaitPollMs = 50;
+// How often a `wait` action looks at its control: soon enough that a scripted run's end is not
+// drawn out by the script (a look is a few field reads).
+constexpr int kWaitPollMs = 10;
 
 std::chrono::milliseconds waitLimit() {
   std::lock_guard guard(state().lock);
