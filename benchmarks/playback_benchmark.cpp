@@ -1,8 +1,14 @@
-// Playback speed of the media player control against libmpv used on its own:
-//   - first picture: from Open to the first drawn picture, against libmpv's own time from
-//     loadfile to its first rendered frame on the same file (target: within 1.5 times);
-//   - seeks: from setting CurrentPosition to the target frame on screen (target: under 50 ms).
-// Usage: playback_benchmark [file]   (without a file a 10 s 320x240 AVI is generated)
+// Playback speed of the media player control against libmpv used on its own with the control's
+// own settings (no configuration, no scripts, no on-screen controller, null audio, software
+// rendering into a picture of the control's size), the two in turn on each file:
+//   - first picture: from Open (the control) or loadfile replacing the last file (libmpv) to the
+//     first picture drawn; target: within 1.2 times libmpv's own time;
+//   - seeks: from setting CurrentPosition (the control) or an exact seek (libmpv) to the target
+//     frame drawn; libmpv's figure is the baseline beside the control's (which also stays under
+//     50 ms).
+// Each ratio is taken pair by pair and printed with its minimum and median.
+// Usage: playback_benchmark [file ...]   (without files: a 1080p H.264 MP4, a 640x360 H.264 MP4
+// and a 320x240 MPEG-4 AVI are generated)
 #include <locale.h>
 #include <mpv/client.h>
 #include <mpv/render.h>
@@ -14,8 +20,10 @@
 #include <atomic>
 #include <cstdio>
 #include <random>
+#include <string>
 #include <vector>
 
+#include "benchmarks/paired_runs.h"
 #include "platform/mediaplayer/libmpv_backend.h"
 #include "platform/mediaplayer/media_player.h"
 #include "tests/support/fixture_clips.h"
@@ -23,35 +31,50 @@
 
 namespace {
 
+using kvn::bench::median;
+using kvn::bench::minimum;
 using kvn::mediaplayer::LibmpvBackend;
 using kvn::mediaplayer::MediaPlayer;
 
 constexpr int kRuns = 10;
-constexpr int kSeeks = 40;
+constexpr int kSeeks = 30;
+constexpr int kWidth = 320;
+constexpr int kHeight = 240;
+constexpr qint64 kLimitMs = 10000;
 
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values.empty() ? 0 : values[values.size() / 2];
+double millisecondsOf(const QElapsedTimer& clock) {
+  return static_cast<double>(clock.nsecsElapsed()) / 1e6;
 }
 
-// libmpv alone: one core with a software render context that takes every picture as it comes,
-// timed from loadfile (replacing the last file, as the control does) to the first picture
-// rendered into memory.
+// libmpv alone: one core with the settings the control gives its own, and a software render
+// context that draws every picture as it comes into a picture of the control's size.
 class BareLibmpv {
  public:
-  BareLibmpv() : image_(320, 240, QImage::Format_RGB32) {
+  BareLibmpv() : image_(kWidth, kHeight, QImage::Format_RGB32) {
     mpv_ = mpv_create();
-    for (const auto& [name, value] :
-         std::vector<std::pair<const char*, const char*>>{{"config", "no"},
-                                                          {"vo", "libmpv"},
-                                                          {"ao", "null"},
-                                                          {"hwdec", "no"},
-                                                          {"idle", "yes"},
-                                                          {"keep-open", "yes"},
-                                                          {"pause", "yes"},
-                                                          {"video-timing-offset", "0"}}) {
+    // The control's settings (see the libmpv backend), with the null audio output it is given.
+    const std::pair<const char*, const char*> settings[] = {{"config", "no"},
+                                                            {"load-scripts", "no"},
+                                                            {"terminal", "no"},
+                                                            {"msg-level", "all=no"},
+                                                            {"vo", "libmpv"},
+                                                            {"hwdec", "no"},
+                                                            {"idle", "yes"},
+                                                            {"keep-open", "always"},
+                                                            {"pause", "yes"},
+                                                            {"osc", "no"},
+                                                            {"osd-level", "0"},
+                                                            {"ytdl", "no"},
+                                                            {"input-default-bindings", "no"},
+                                                            {"input-vo-keyboard", "no"},
+                                                            {"audio-display", "no"},
+                                                            {"sub-auto", "no"},
+                                                            {"hr-seek", "yes"},
+                                                            {"video-timing-offset", "0"},
+                                                            {"audio-fallback-to-null", "yes"},
+                                                            {"ao", "null"}};
+    for (const auto& [name, value] : settings)
       mpv_set_option_string(mpv_, name, value);
-    }
     mpv_initialize(mpv_);
     char api[] = MPV_RENDER_API_TYPE_SW;
     mpv_render_param create[] = {{MPV_RENDER_PARAM_API_TYPE, api},
@@ -65,29 +88,57 @@ class BareLibmpv {
     mpv_render_context_free(render_);
     mpv_terminate_destroy(mpv_);
   }
+  BareLibmpv(const BareLibmpv&) = delete;
+  BareLibmpv& operator=(const BareLibmpv&) = delete;
 
-  double firstFrameMs(const std::string& file) {
+  // Loads the file in place of the last one; ms to its first picture drawn (showing frame 0
+  // when `numbered`), -1 when none came.
+  double firstPictureMs(const std::string& file, bool numbered) {
     QElapsedTimer clock;
     clock.start();
     const char* load[] = {"loadfile", file.c_str(), "replace", nullptr};
     mpv_command(mpv_, load);
-    bool started = false;
-    while (clock.elapsed() < 10000) {
-      mpv_event* event = mpv_wait_event(mpv_, 0.001);
-      started = started || event->event_id == MPV_EVENT_START_FILE;
-      if (update_.exchange(false) &&
-          (mpv_render_context_update(render_) & MPV_RENDER_UPDATE_FRAME)) {
-        render();
-        if (started) {
-          return static_cast<double>(clock.nsecsElapsed()) / 1e6;
-        }
-      }
-    }
-    return -1;
+    return drawnAfter(MPV_EVENT_FILE_LOADED, clock, numbered ? 0 : -1) ? millisecondsOf(clock) : -1;
+  }
+
+  // Seeks exactly to `seconds`; ms until a picture showing `frame` is drawn (any picture when
+  // frame < 0), -1 when none came.
+  double seekMs(double seconds, int frame) {
+    QElapsedTimer clock;
+    clock.start();
+    const std::string at = std::to_string(seconds);
+    const char* seek[] = {"seek", at.c_str(), "absolute+exact", nullptr};
+    mpv_command(mpv_, seek);
+    return drawnAfter(MPV_EVENT_PLAYBACK_RESTART, clock, frame) ? millisecondsOf(clock) : -1;
+  }
+
+  double duration() {
+    double d = 0;
+    mpv_get_property(mpv_, "duration", MPV_FORMAT_DOUBLE, &d);
+    return d;
   }
 
  private:
-  void render() {
+  // Draws the pictures as they come until `event` has come and the picture drawn shows `frame`
+  // (any picture drawn after the event when frame < 0).
+  bool drawnAfter(mpv_event_id event, const QElapsedTimer& clock, int frame) {
+    bool seen = false;
+    bool shown = false;
+    while (clock.elapsed() < kLimitMs) {
+      mpv_event* e = mpv_wait_event(mpv_, 0.001);
+      seen = seen || e->event_id == event;
+      if (update_.exchange(false) &&
+          (mpv_render_context_update(render_) & MPV_RENDER_UPDATE_FRAME)) {
+        draw();
+        shown = frame < 0 ? seen : std::abs(shownFrame() - frame) <= 1;
+      }
+      if (seen && shown)
+        return true;
+    }
+    return false;
+  }
+
+  void draw() {
     int size[2] = {image_.width(), image_.height()};
     char format[] = "bgr0";
     size_t stride = static_cast<size_t>(image_.bytesPerLine());
@@ -99,21 +150,25 @@ class BareLibmpv {
     mpv_render_context_render(render_, params);
   }
 
+  int shownFrame() const {
+    return kvn::test::frameNumberAt(image_.constBits(), image_.width(), image_.height(),
+                                    static_cast<int>(image_.bytesPerLine()));
+  }
+
   mpv_handle* mpv_ = nullptr;
   mpv_render_context* render_ = nullptr;
   std::atomic<bool> update_{false};
   QImage image_;
 };
 
-// Runs the event loop until `done` or 10 s.
+// Runs the event loop until `done` or the time limit.
 template <typename Done>
 bool spin(Done done) {
   QElapsedTimer guard;
   guard.start();
   while (!done()) {
-    if (guard.elapsed() > 10000) {
+    if (guard.elapsed() > kLimitMs)
       return false;
-    }
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
   }
   return true;
@@ -125,6 +180,107 @@ int frameOnScreen(MediaPlayer& player) {
                                   static_cast<int>(image.bytesPerLine()));
 }
 
+// The control: ms from Open to its first picture drawn (showing frame 0 when `numbered`); -1
+// when none came.
+double controlFirstPictureMs(MediaPlayer& player, const std::string& file, bool numbered) {
+  int pictures = 0;
+  auto connection = QObject::connect(&player, &MediaPlayer::pictureChanged, [&] { ++pictures; });
+  QElapsedTimer clock;
+  clock.start();
+  player.Open(file);
+  const bool shown = player.isOpen() && spin([&] {
+                       return pictures > 0 && (!numbered || frameOnScreen(player) == 0);
+                     });
+  player.repaint();
+  QObject::disconnect(connection);
+  return shown ? millisecondsOf(clock) : -1;
+}
+
+// The control: ms from setting CurrentPosition to the frame on screen; -1 when it never came.
+double controlSeekMs(MediaPlayer& player, double seconds, int frame) {
+  int pictures = 0;
+  auto connection = QObject::connect(&player, &MediaPlayer::pictureChanged, [&] { ++pictures; });
+  QElapsedTimer clock;
+  clock.start();
+  player.setCurrentPosition(seconds);
+  const bool shown = spin(
+      [&] { return pictures > 0 && (frame < 0 || std::abs(frameOnScreen(player) - frame) <= 1); });
+  QObject::disconnect(connection);
+  return shown ? millisecondsOf(clock) : -1;
+}
+
+struct Pairs {
+  std::vector<double> bare, control, ratios;
+  bool complete = true;
+  void add(double b, double c) {
+    complete = complete && b > 0 && c > 0;
+    if (b <= 0 || c <= 0)
+      return;
+    bare.push_back(b);
+    control.push_back(c);
+    ratios.push_back(c / b);
+  }
+};
+
+void printPairs(const char* what, const Pairs& p, const char* goal) {
+  std::printf("  %-14s libmpv %7.1f ms  control %7.1f ms  ratio %.2f / %.2f (min / median)%s%s\n",
+              what, median(p.bare), median(p.control), minimum(p.ratios), median(p.ratios), goal,
+              p.complete ? "" : "  (a run showed NO picture)");
+}
+
+// Both sides on one file, in turn; whether the targets hold.
+bool measure(const std::string& file, bool numbered) {
+  MediaPlayer player(std::make_unique<LibmpvBackend>(LibmpvBackend::Options{"null"}));
+  player.resize(kWidth, kHeight);
+  player.show();
+  player.setAutoStart(false);
+  BareLibmpv bare;
+  bare.firstPictureMs(file, numbered);  // warm-ups: both have opened the file once
+  controlFirstPictureMs(player, file, numbered);
+  const double fps = std::max(1.0, player.mediumInfo().frameRate);
+  // Before each open both show a later frame, so the first picture is the new one's own.
+  const double away = std::min(2.0, bare.duration() / 2);
+  const int awayFrame = numbered ? static_cast<int>(away * fps) : -1;
+
+  Pairs first;
+  for (int run = 0; run < kRuns; ++run) {
+    bare.seekMs(away, awayFrame);
+    controlSeekMs(player, away, awayFrame);
+    if (run % 2 == 0) {
+      const double b = bare.firstPictureMs(file, numbered);
+      first.add(b, controlFirstPictureMs(player, file, numbered));
+    } else {
+      const double c = controlFirstPictureMs(player, file, numbered);
+      first.add(bare.firstPictureMs(file, numbered), c);
+    }
+  }
+
+  std::mt19937 random(7);
+  std::uniform_real_distribution<double> target(0.0, std::max(0.0, bare.duration() - 0.5));
+  Pairs seeks;
+  for (int i = 0; i < kSeeks; ++i) {
+    const int frame = static_cast<int>(target(random) * fps);
+    const double at = frame / fps;
+    const int shown = numbered ? frame : -1;
+    if (i % 2 == 0) {
+      const double b = bare.seekMs(at, shown);
+      seeks.add(b, controlSeekMs(player, at, shown));
+    } else {
+      const double c = controlSeekMs(player, at, shown);
+      seeks.add(bare.seekMs(at, shown), c);
+    }
+  }
+
+  const bool firstMet = first.complete && median(first.ratios) <= 1.2;
+  const bool seekMet = seeks.complete && median(seeks.control) < 50;
+  std::printf("%s\n", file.c_str());
+  printPairs("first picture", first, firstMet ? "  target 1.2: met" : "  target 1.2: MISSED");
+  printPairs("seek", seeks,
+             seekMet ? "  control under 50 ms: met" : "  control under 50 ms: MISSED");
+  std::fflush(stdout);
+  return firstMet && seekMet;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -133,87 +289,39 @@ int main(int argc, char** argv) {
   setlocale(LC_NUMERIC, "C");
 
   kvn::test::TempDir dir("kvn-bench");
-  std::string file;
-  if (argc > 1) {
-    file = argv[1];
-  } else {
-    kvn::test::ClipSpec spec;
-    spec.seconds = 10;
-    file = (dir / "bench.avi").string();
-    if (!kvn::test::makeClip(file, spec)) {
-      std::fprintf(stderr, "could not make the clip (is ffmpeg installed?)\n");
-      return 2;
+  std::vector<std::string> files(argv + 1, argv + argc);
+  const bool numbered = files.empty();
+  if (numbered) {
+    const struct {
+      const char* name;
+      kvn::test::ClipSpec spec;
+    } clips[] = {
+        {"h264-1080p.mp4",
+         {.seconds = 10,
+          .width = 1920,
+          .height = 1080,
+          .videoCodec = "libx264",
+          .audioCodec = "aac"}},
+        {"h264-360p.mp4",
+         {.seconds = 10,
+          .width = 640,
+          .height = 360,
+          .videoCodec = "libx264",
+          .audioCodec = "aac"}},
+        {"mpeg4-240p.avi", {.seconds = 10}},
+    };
+    for (const auto& clip : clips) {
+      files.push_back((dir / clip.name).string());
+      if (!kvn::test::makeClip(files.back(), clip.spec)) {
+        std::fprintf(stderr, "could not make %s (is ffmpeg installed?)\n", clip.name);
+        return 2;
+      }
     }
   }
-
-  MediaPlayer player(std::make_unique<LibmpvBackend>(LibmpvBackend::Options{"null"}));
-  player.resize(320, 240);
-  player.show();
-  player.setAutoStart(false);
-
-  BareLibmpv bare;
-  bare.firstFrameMs(file);  // warm-up, as the control's first open below
-  player.Open(file);
-  std::vector<double> own, ownReplacing, control;
-  for (int run = 0; run < kRuns; ++run) {
-    {
-      BareLibmpv fresh;
-      own.push_back(fresh.firstFrameMs(file));
-    }
-    ownReplacing.push_back(bare.firstFrameMs(file));
-
-    int pictures = 0;
-    auto connection = QObject::connect(&player, &MediaPlayer::pictureChanged, [&] { ++pictures; });
-    QElapsedTimer clock;
-    clock.start();
-    player.Open(file);
-    if (!player.isOpen() || !spin([&] { return pictures > 0; })) {
-      std::fprintf(stderr, "the control did not show %s: %s\n", file.c_str(),
-                   player.lastError().c_str());
-      return 2;
-    }
-    player.repaint();
-    control.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
-    QObject::disconnect(connection);
-  }
-
-  const double fps = std::max(1.0, player.mediumInfo().frameRate);
-  const bool numbered = argc <= 1;
-  std::mt19937 random(7);
-  std::uniform_real_distribution<double> target(0.0, std::max(0.0, player.Duration() - 0.5));
-  std::vector<double> seeks;
-  for (int i = 0; i < kSeeks; ++i) {
-    const int frame = static_cast<int>(target(random) * fps);
-    const double at = frame / fps;
-    int pictures = 0;
-    auto connection = QObject::connect(&player, &MediaPlayer::pictureChanged, [&] { ++pictures; });
-    QElapsedTimer clock;
-    clock.start();
-    player.setCurrentPosition(at);
-    const bool shown = spin([&] {
-      return pictures > 0 && (!numbered || std::abs(frameOnScreen(player) - frame) <= 1);
-    });
-    seeks.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
-    QObject::disconnect(connection);
-    if (!shown) {
-      std::fprintf(stderr, "seek to %.3f s never showed frame %d\n", at, frame);
-    }
-  }
-
-  // The faster of libmpv's two ways is the reference.
-  const double ownMedian = std::min(median(own), median(ownReplacing));
-  const double controlMedian = median(control);
-  const double seekMedian = median(seeks);
-  const double seekWorst = *std::max_element(seeks.begin(), seeks.end());
-  const bool firstOk = controlMedian <= 1.5 * ownMedian;
-  const bool seekOk = seekMedian < 50;
-  std::printf("file: %s\n", file.c_str());
-  std::printf("libmpv alone: first picture %.1f ms on a new core, %.1f ms replacing a file\n",
-              median(own), median(ownReplacing));
-  std::printf("first picture: libmpv %.1f ms, control %.1f ms (median of %d), ratio %.2f: %s\n",
-              ownMedian, controlMedian, kRuns, controlMedian / ownMedian,
-              firstOk ? "within 1.5x" : "SLOWER than 1.5x");
-  std::printf("seeks: median %.1f ms, worst %.1f ms (%d seeks): %s\n", seekMedian, seekWorst,
-              kSeeks, seekOk ? "under 50 ms" : "NOT under 50 ms");
-  return firstOk && seekOk ? 0 : 1;
+  std::printf("%d first pictures and %d seeks a file, libmpv and the control in turn\n", kRuns,
+              kSeeks);
+  bool met = true;
+  for (const std::string& file : files)
+    met = measure(file, numbered) && met;
+  return met ? 0 : 1;
 }
