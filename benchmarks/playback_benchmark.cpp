@@ -36,7 +36,7 @@ using kvn::bench::minimum;
 using kvn::mediaplayer::LibmpvBackend;
 using kvn::mediaplayer::MediaPlayer;
 
-constexpr int kRuns = 10;
+constexpr int kRuns = 20;
 constexpr int kSeeks = 30;
 constexpr int kWidth = 320;
 constexpr int kHeight = 240;
@@ -180,33 +180,45 @@ int frameOnScreen(MediaPlayer& player) {
                                   static_cast<int>(image.bytesPerLine()));
 }
 
-// The control: ms from Open to its first picture drawn (showing frame 0 when `numbered`); -1
-// when none came.
-double controlFirstPictureMs(MediaPlayer& player, const std::string& file, bool numbered) {
-  int pictures = 0;
-  auto connection = QObject::connect(&player, &MediaPlayer::pictureChanged, [&] { ++pictures; });
+// Times `start` to the control's picture showing `frame` (any new picture when frame < 0): the
+// time the picture arrived, the look at what it shows not counted; -1 when none came.
+template <typename Start>
+double controlPictureMs(MediaPlayer& player, int frame, Start start) {
   QElapsedTimer clock;
+  double arrived = -1;  // the last picture's time, until it is looked at
+  auto connection = QObject::connect(&player, &MediaPlayer::pictureChanged,
+                                     [&] { arrived = millisecondsOf(clock); });
   clock.start();
-  player.Open(file);
-  const bool shown = player.isOpen() && spin([&] {
-                       return pictures > 0 && (!numbered || frameOnScreen(player) == 0);
+  const bool started = start();
+  double shownAt = -1;
+  const bool shown = started && spin([&] {
+                       if (arrived < 0)
+                         return false;
+                       const double at = arrived;
+                       arrived = -1;
+                       if (frame >= 0 && std::abs(frameOnScreen(player) - frame) > 1)
+                         return false;
+                       shownAt = at;
+                       return true;
                      });
-  player.repaint();
   QObject::disconnect(connection);
-  return shown ? millisecondsOf(clock) : -1;
+  return shown ? shownAt : -1;
 }
 
-// The control: ms from setting CurrentPosition to the frame on screen; -1 when it never came.
+// The control: ms from Open to its first picture (showing frame 0 when `numbered`).
+double controlFirstPictureMs(MediaPlayer& player, const std::string& file, bool numbered) {
+  return controlPictureMs(player, numbered ? 0 : -1, [&] {
+    player.Open(file);
+    return player.isOpen();
+  });
+}
+
+// The control: ms from setting CurrentPosition to the frame on screen.
 double controlSeekMs(MediaPlayer& player, double seconds, int frame) {
-  int pictures = 0;
-  auto connection = QObject::connect(&player, &MediaPlayer::pictureChanged, [&] { ++pictures; });
-  QElapsedTimer clock;
-  clock.start();
-  player.setCurrentPosition(seconds);
-  const bool shown = spin(
-      [&] { return pictures > 0 && (frame < 0 || std::abs(frameOnScreen(player) - frame) <= 1); });
-  QObject::disconnect(connection);
-  return shown ? millisecondsOf(clock) : -1;
+  return controlPictureMs(player, frame, [&] {
+    player.setCurrentPosition(seconds);
+    return true;
+  });
 }
 
 struct Pairs {
