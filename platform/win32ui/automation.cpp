@@ -247,7 +247,7 @@ std::optional<Visit> takeVisit(const std::string& title);
 
 // How often a `wait` action looks at its control: soon enough that a scripted run's end is not
 // drawn out by the script (a look is a few field reads).
-constexpr int kWaitPollMs = 10;
+constexpr int kWaitPollMs = 2;
 
 std::chrono::milliseconds waitLimit() {
   std::lock_guard guard(state().lock);
