@@ -47,10 +47,10 @@ constexpr const char* kFormatList = "232";
 constexpr const char* kOption2 = "211";  // second choice of the first group (MP3, JPEG)
 constexpr const char* kOption4 = "213";  // second choice of the second group (slow mode)
 constexpr const char* kAccept = "1";
-// The JPEG quality of the frame grab's dialog, and ffmpeg's MJPEG quantiser that writes
-// pictures of the same fidelity (the same PSNR against the decoded frame, within 0.3 dB).
-constexpr int kJpegQuality = 95;
-constexpr const char* kMatchingMjpegScale = "2";
+// ffmpeg's MJPEG quantiser that matches the JPEG quality of the frame grab's dialog (95):
+// measured on a 720p test picture, 45.6 dB PSNR and 86 KB for the writer, 45.6 dB and 88 KB
+// for ffmpeg at 3 (2 writes 48.2 dB and 103 KB, 4 writes 43.6 dB).
+constexpr const char* kMatchingMjpegScale = "3";
 
 struct Options {
   int runs = 5;
