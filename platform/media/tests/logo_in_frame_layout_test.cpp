@@ -5,6 +5,7 @@
 // the frame composed in RGB, with the logo in the same place.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,11 @@ struct Case {
   int x, y;  // its place
   const char* codec;
 };
+
+// Printed into the test's name as its parts, never as bytes (which hold a pointer).
+void PrintTo(const Case& c, std::ostream* out) {
+  *out << c.codec << " " << c.w << "x" << c.h << " at " << c.x << "," << c.y;
+}
 
 class LogoInFrameLayout : public ::testing::TestWithParam<Case> {};
 
