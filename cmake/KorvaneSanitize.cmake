@@ -6,6 +6,9 @@
 # the project's own are not. The programs' time limits are scaled for the slowdown
 # (platform/system/time_limits.h).
 option(KORVANE_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+# KORVANE_FUZZ: the fuzz targets in fuzz/ as well (libFuzzer); the rest of the build gets the
+# coverage the fuzzer steers by.
+option(KORVANE_FUZZ "Build the fuzz targets (needs KORVANE_SANITIZE)" OFF)
 
 set(KORVANE_SANITIZER_LOG_DIR ${CMAKE_BINARY_DIR}/sanitizer-logs)
 set(KORVANE_SANITIZER_SUPPRESSIONS ${CMAKE_SOURCE_DIR}/cmake/sanitizer/leaks.supp)
@@ -20,4 +23,11 @@ if(KORVANE_SANITIZE)
   add_link_options(${KORVANE_SANITIZER_FLAGS})
   add_compile_definitions(KORVANE_TIME_LIMIT_SCALE=4)
   file(MAKE_DIRECTORY ${KORVANE_SANITIZER_LOG_DIR})
+endif()
+
+if(KORVANE_FUZZ)
+  if(NOT KORVANE_SANITIZE)
+    message(FATAL_ERROR "KORVANE_FUZZ needs KORVANE_SANITIZE")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
