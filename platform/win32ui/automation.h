@@ -21,14 +21,14 @@
 // dialog shows. Actions: text <id> <text> (types into an edit box, replacing what it held),
 // click <id>, row <id> <n> (clicks row n of a list view or picks entry n of a drop-down list),
 // dblclick <id> <n>, track <id> <pos> (drags a track bar's thumb and lets it go), key <name>
-// (escape, return, up, down, left, right, space, tab, home, end), close (the close box), png <path> (renders the
-// dialog), wait <id> [<text>] (waits until control id is enabled and, when a text is given, shows
-// that text, e.g. a button that becomes "Done" when work ends; the dialog keeps working meanwhile,
-// and after 120 s (longer in the sanitizer build) the wait gives up with a line on stderr and the
-// next action runs). When a visit's actions are done and its dialog is still open (a message box
-// came between), the next waiting visit with that title goes on with it. Message boxes and folder browsers take the first waiting
-// answer of their kind. A window without a waiting answer waits for the user; actions that do not
-// fit are reported on stderr.
+// (escape, return, up, down, left, right, space, tab, home, end), close (the close box), png <path>
+// (renders the dialog), wait <id> [<text>] (waits until control id is enabled and, when a text is
+// given, shows that text, e.g. a button that becomes "Done" when work ends; the dialog keeps
+// working meanwhile, and after 120 s (longer in the sanitizer build) the wait gives up with a line
+// on stderr and the next action runs). When a visit's actions are done and its dialog is still open
+// (a message box came between), the next waiting visit with that title goes on with it. Message
+// boxes and folder browsers take the first waiting answer of their kind. A window without a waiting
+// answer waits for the user; actions that do not fit are reported on stderr.
 #include <chrono>
 #include <functional>
 #include <optional>
