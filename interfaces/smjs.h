@@ -5,6 +5,7 @@
 // RestoreExt, RegisterStartup, RestoreStartup) fail when the desktop's files could not be
 // written; properties are 32-bit integers or strings.
 #include <array>
+#include <cstdint>
 #include <string_view>
 
 #include "platform/com/member_table.h"
@@ -82,8 +83,8 @@ inline constexpr std::array<kvn::com::Member, 22> kMembers{{
     {"dxPushFile", dxPushFile, kMethod, 0},
 }};
 
-// The job codes carried by `action`.
-enum SmjsAction : int32_t {
+// SmjsAction: the editing jobs that dxRip runs, by the value of the object's `action` property.
+enum class SmjsAction : int32_t {
   smjs_image = 1,
   smjs_audio = 2,
   smjs_video = 3,
@@ -91,5 +92,13 @@ enum SmjsAction : int32_t {
   smjs_joinaudio = 5,
   smjs_mix = 6,
 };
+
+// The job an `action` value runs: every value outside 1..6 runs the mix.
+constexpr SmjsAction actionFromCode(int32_t code) {
+  if (code >= 1 && code <= 6) {
+    return static_cast<SmjsAction>(code);
+  }
+  return SmjsAction::smjs_mix;
+}
 
 }  // namespace kvn::interfaces::smjs

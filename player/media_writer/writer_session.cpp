@@ -1,4 +1,4 @@
-#include "player/shell/writer_session.h"
+#include "player/media_writer/writer_session.h"
 
 #include <chrono>
 #include <vector>
@@ -6,9 +6,10 @@
 #include "interfaces/smjs.h"
 #include "platform/com/activation.h"
 #include "platform/com/class_registration.h"
-#include "platform/forms/message_box.h"
 
 namespace kvn::player {
+
+namespace smjs = interfaces::smjs;
 
 WriterSession::~WriterSession() {
   if (media_writer && !ended_) {
@@ -19,13 +20,26 @@ WriterSession::~WriterSession() {
 bool WriterSession::create() {
   media_writer.reset();
   writer_pid = 0;
+  idAsked_ = false;
   ended_ = false;
   com::DispatchPtr made;
-  if (com::failed(com::createObject(kMediaWriterProgId, &made)) || !made) {
+  if (com::failed(com::createObject(std::string(smjs::kProgId), &made)) || !made) {
     return false;
   }
   media_writer = std::move(made);
   return true;
+}
+
+system::ProcessId WriterSession::askId() {
+  if (!media_writer || ended_ || idAsked_) {
+    return writer_pid;
+  }
+  idAsked_ = true;
+  std::vector<com::Variant> args{com::Variant::fromInt32(0)};
+  if (com::succeeded(com::callMethod(*media_writer, smjs::GetID, args))) {
+    writer_pid = args[0].toInt32().value_or(0);
+  }
+  return writer_pid;
 }
 
 bool WriterSession::put(com::DispId id, const com::Variant& value) {
@@ -44,20 +58,23 @@ system::ProcessId WriterSession::end() {
   if (!media_writer || ended_) {
     return 0;
   }
+  askId();
   ended_ = true;
-  std::vector<com::Variant> args{com::Variant::fromInt32(0)};
-  if (com::succeeded(com::callMethod(*media_writer, interfaces::smjs::GetID, args))) {
-    writer_pid = args[0].toInt32().value_or(0);
-  }
   // Never end this process itself (a writer object served in-process names it).
   if (writer_pid <= 0 || writer_pid == system::currentProcessId()) {
-    return writer_pid;
+    writer_pid = 0;
+    media_writer.reset();
+    return 0;
   }
   system::Process writer_process;
-  if (system::openProcess(writer_pid, system::kProcessTerminate, true, writer_process) ==
-      system::kErrorSuccess) {
+  if (system::openProcess(writer_pid, system::kProcessTerminate,
+                          handle_ == ProcessHandle::inheritable,
+                          writer_process) == system::kErrorSuccess) {
     writer_process.terminate(0);
     writer_process.close();
+  }
+  if (object_ == ObjectAfterEnd::released) {
+    media_writer.reset();
   }
   return writer_pid;
 }
@@ -65,7 +82,8 @@ system::ProcessId WriterSession::end() {
 void registerWriterWhenMissing(const std::filesystem::path& programFolder) {
   const std::filesystem::path writer = programFolder / kMediaWriterProgram;
   std::error_code error;
-  if (com::isClassRegistered(kMediaWriterProgId) || !std::filesystem::exists(writer, error)) {
+  if (com::isClassRegistered(std::string(smjs::kProgId)) ||
+      !std::filesystem::exists(writer, error)) {
     return;
   }
   system::Process registration;
@@ -73,23 +91,6 @@ void registerWriterWhenMissing(const std::filesystem::path& programFolder) {
                            system::StartOptions{}, registration) == system::kErrorSuccess) {
     registration.wait(std::chrono::seconds(60));
   }
-}
-
-void warnRegistryActionFailed(bool writerCreated, const std::string& change,
-                              const std::vector<std::filesystem::path>& files,
-                              const forms::Form* owner) {
-  std::string text;
-  if (!writerCreated) {
-    text = "Korvane could not start its media writer (strandmill, in the program folder), so " +
-           change + " could not be changed.";
-  } else {
-    text = "Korvane could not change " + change +
-           " on the desktop. Check that these files and their folders can be written:\n";
-    for (const std::filesystem::path& file : files) {
-      text += "\n" + file.string();
-    }
-  }
-  forms::MsgBox(text, forms::vbOKOnly | forms::vbExclamation, "Korvane", owner);
 }
 
 }  // namespace kvn::player

@@ -4,6 +4,7 @@
 #include "platform/desktop/xdg_folders.h"
 #include "platform/forms/units.h"
 #include "platform/system/command_line.h"
+#include "player/shell/registry_action_warning.h"
 
 namespace kvn::player {
 

@@ -2,17 +2,17 @@
 // Form8: the file types dialog. Eight check boxes name media file types; "Register" makes the
 // player the program that opens and plays each checked type, "UnRegister" gives each checked
 // type back the command it had before. The registry work is done by one short-lived media
-// writer per button action (writer_session.h), which is ended before the dialog unloads, also
-// when no box is checked. Every opening shows all boxes unchecked. The dialog shows a message
-// only when the writer cannot be started or one of its calls fails (the desktop's files could
-// not be changed).
+// writer per button action (player/media_writer/writer_session.h), which is ended before the dialog
+// unloads, also when no box is checked. Every opening shows all boxes unchecked. The dialog shows a
+// message only when the writer cannot be started or one of its calls fails (the desktop's files
+// could not be changed).
 #include <filesystem>
 #include <string>
 
 #include "platform/forms/buttons.h"
 #include "platform/forms/control_array.h"
 #include "platform/forms/form.h"
-#include "player/shell/writer_session.h"
+#include "player/media_writer/writer_session.h"
 
 namespace kvn::player {
 
@@ -43,7 +43,9 @@ class Form8 : public forms::Form {
   void runWriter(bool reg);
 
   std::filesystem::path programFile_;
-  WriterSession media_writer;
+  // Let go once its process is ended.
+  WriterSession media_writer{WriterSession::ProcessHandle::inheritable,
+                             WriterSession::ObjectAfterEnd::released};
 };
 
 }  // namespace kvn::player

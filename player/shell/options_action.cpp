@@ -8,6 +8,7 @@
 #include "player/shell/form4.h"
 #include "player/shell/options_record.h"
 #include "player/shell/record_file.h"
+#include "player/shell/registry_action_warning.h"
 
 namespace kvn::player {
 
@@ -80,7 +81,8 @@ AppliedOptions runOptionsAction(OptionsActionTarget& target) {
   if (target.setAutoStart) {
     target.setAutoStart(o.auto_start);
   }
-  WriterSession local;
+  WriterSession local(WriterSession::ProcessHandle::inheritable,
+                      WriterSession::ObjectAfterEnd::kept);
   WriterSession& writer = target.media_writer ? *target.media_writer : local;
   if (!applyStartWithSession(writer, o.start_with_session, target.dialog.programFile)) {
     warnRegistryActionFailed(

@@ -12,8 +12,8 @@
 #include <string>
 
 #include "platform/forms/form.h"
+#include "player/media_writer/writer_session.h"
 #include "player/shell/form2.h"
-#include "player/shell/writer_session.h"
 
 namespace kvn::player {
 

@@ -4,10 +4,6 @@
 #include <system_error>
 #include <vector>
 
-#include "interfaces/smjs.h"
-#include "platform/com/activation.h"
-#include "platform/system/process.h"
-
 namespace kvn::player {
 
 namespace smjs = kvn::interfaces::smjs;
@@ -84,19 +80,15 @@ void JobDispatcher::run(const Job& job) {
   window_.restore_allowed() = false;
 
   std::string failure;
-  com::DispatchPtr writer;
-  writer_pid_ = 0;
-  writerEnded_ = false;
-  if (com::failed(com::createObject(kWriterProgId, &writer)) || !writer) {
+  if (!media_writer_.create()) {
     failure = kWriterNotStarted;
   } else {
-    media_writer_ = writer;
     // The id is known before the job starts, so that a quit in the middle can end the writer.
-    askWriterId(*writer);
+    media_writer_.askId();
     if (!abandoned_) {
-      drive(*writer, job, selected, &failure);
+      drive(job, selected, &failure);
     }
-    endWriterProcess();
+    media_writer_.end();
   }
 
   if (!job.allFragments) {
@@ -125,8 +117,8 @@ void JobDispatcher::abandonJob() {
     return;
   }
   abandoned_ = true;
-  if (writer_pid_ > 0) {
-    endWriterProcess();  // else run() ends it as soon as it knows its id
+  if (media_writer_.writerPid() > 0) {
+    media_writer_.end();  // else run() ends it as soon as it knows its id
   }
   window_.hideControlWindow();
   window_.hideVideoWindow();
@@ -134,22 +126,21 @@ void JobDispatcher::abandonJob() {
   window_.closeWarning();
 }
 
-bool JobDispatcher::drive(com::Dispatch& writer, const Job& job, int selected,
-                          std::string* failure) {
+bool JobDispatcher::drive(const Job& job, int selected, std::string* failure) {
   bool ok = true;
   // A call made after the job was abandoned is not made at all.
   auto put = [&](com::DispId id, const com::Variant& value) {
-    if (ok && (abandoned_ || com::failed(com::putProperty(writer, id, value)))) {
+    if (ok && (abandoned_ || !media_writer_.put(id, value))) {
       ok = false;
     }
   };
   auto method = [&](com::DispId id) {
-    if (ok && (abandoned_ || com::failed(com::callMethod(writer, id)))) {
+    if (ok && (abandoned_ || !media_writer_.call(id))) {
       ok = false;
     }
   };
 
-  put(smjs::action, com::Variant::fromInt32(job.action));
+  put(smjs::action, com::Variant::fromInt32(static_cast<int32_t>(job.action)));
   if (job.logo == Logo::fromWizard && window_.InsertBOOL()) {
     put(smjs::percentX, com::Variant::fromInt32(wizard_.Get_InsertX()));
     put(smjs::percentY, com::Variant::fromInt32(wizard_.Get_InsertY()));
@@ -182,34 +173,6 @@ bool JobDispatcher::drive(com::Dispatch& writer, const Job& job, int selected,
     *failure = kWriterFailed;
   }
   return ok;
-}
-
-void JobDispatcher::askWriterId(com::Dispatch& writer) {
-  std::vector<com::Variant> args{com::Variant::fromInt32(0)};
-  if (com::succeeded(com::callMethod(writer, smjs::GetID, args))) {
-    writer_pid_ = args[0].toInt32().value_or(0);
-  }
-}
-
-void JobDispatcher::endWriterProcess() {
-  if (writerEnded_) {
-    return;
-  }
-  writerEnded_ = true;
-  if (writer_pid_ <= 0 || writer_pid_ == system::currentProcessId()) {
-    // No process to end (the writer is gone, or named no other process): let the object go so
-    // that a writer still running ends by itself once idle.
-    writer_pid_ = 0;
-    media_writer_.reset();
-    return;
-  }
-  // A failure to open or terminate the process is ignored.
-  system::Process process;
-  if (system::openProcess(static_cast<system::ProcessId>(writer_pid_), system::kProcessTerminate,
-                          false, process) == system::kErrorSuccess) {
-    process.terminate(0);
-    process.close();
-  }
 }
 
 }  // namespace kvn::player

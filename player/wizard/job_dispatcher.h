@@ -5,11 +5,10 @@
 // image, running each requested job to its end before reading the next.
 //
 // A job hides the control window, the video window and the wizard window, creates a fresh
-// media writer object ("Strandmill.SMJS", which starts the writer process), asks its process id
-// (GetID) at once, sets its properties (action, the logo, the status and flag files, the
-// fragment or every fragment with one dxPushFile each), calls dxRip, terminates the writer's
-// process by that id, then shows the windows again, deletes flag.txt after a single-fragment
-// job and shows the wizard window (init).
+// media writer object (which starts the writer process), asks its process id (GetID) at once, sets
+// its properties (action, the logo, the status and flag files, the fragment or every fragment with
+// one dxPushFile each), calls dxRip, terminates the writer's process by that id, then shows the
+// windows again, deletes flag.txt after a single-fragment job and shows the wizard window (init).
 //
 // A writer that cannot be created, or that fails or dies during the job, still brings every
 // window back and is reported in a message; its process is ended when its id is known. A
@@ -22,7 +21,9 @@
 // further request of the tick is read. The caller unloads its windows once jobStep returned.
 #include <string>
 
+#include "interfaces/smjs.h"
 #include "platform/com/dispatch.h"
+#include "player/media_writer/writer_session.h"
 #include "player/wizard/control_window_side.h"
 #include "player/wizard/fragment.h"
 #include "player/wizard/wizard_client.h"
@@ -31,9 +32,6 @@ namespace kvn::player {
 
 class JobDispatcher {
  public:
-  // The media writer's class name.
-  static constexpr const char* kWriterProgId = "Strandmill.SMJS";
-
   JobDispatcher(ControlWindowSide& window, WizardClient& wizard, FragmentList& fragments)
       : window_(window), wizard_(wizard), fragments_(fragments) {}
 
@@ -50,13 +48,13 @@ class JobDispatcher {
 
   // The writer object of the last job, kept until the next job replaces it (dropped at once when
   // its process could not be ended), and its process id.
-  const com::DispatchPtr& media_writer() const { return media_writer_; }
-  long writer_pid() const { return writer_pid_; }
+  const com::DispatchPtr& media_writer() const { return media_writer_.object(); }
+  long writer_pid() const { return media_writer_.writerPid(); }
 
  private:
   enum class Logo { fromWizard, none, notSet };
   struct Job {
-    int action;
+    interfaces::smjs::SmjsAction action;
     bool allFragments;
     Logo logo;
     bool imageRange;  // the fragment's end is sent as its begin too
@@ -65,18 +63,14 @@ class JobDispatcher {
 
   void run(const Job& job);
   // Fills the writer and runs dxRip; false with `failure` set when a call failed.
-  bool drive(com::Dispatch& writer, const Job& job, int selected, std::string* failure);
-  // Asks the writer for its process id (GetID).
-  void askWriterId(com::Dispatch& writer);
-  // Terminates the writer's process by its id, once.
-  void endWriterProcess();
+  bool drive(const Job& job, int selected, std::string* failure);
 
   ControlWindowSide& window_;
   WizardClient& wizard_;
   FragmentList& fragments_;
-  com::DispatchPtr media_writer_;
-  long writer_pid_ = 0;
-  bool writerEnded_ = false;
+  // The process handle is not inherited; the object is kept until the next job.
+  WriterSession media_writer_{WriterSession::ProcessHandle::notInheritable,
+                              WriterSession::ObjectAfterEnd::kept};
   bool running_ = false;
   bool abandoned_ = false;
 };

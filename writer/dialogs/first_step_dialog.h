@@ -7,7 +7,6 @@
 // IDOK; Cancel, Esc and the close box end with IDCANCEL. The option buttons change their fields
 // as they are clicked, so a later visit (after Back) shows them again.
 #include "platform/win32ui/types.h"
-#include "writer/jobs/smjs_action.h"
 #include "writer/jobs/step_state.h"
 
 namespace kvn::writer {

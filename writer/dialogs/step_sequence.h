@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "platform/win32ui/types.h"
-#include "writer/jobs/smjs_action.h"
 #include "writer/jobs/step_state.h"
 
 namespace kvn::writer {

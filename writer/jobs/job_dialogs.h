@@ -15,7 +15,6 @@
 
 #include "platform/media/filter_graph.h"
 #include "platform/win32ui/types.h"
-#include "writer/jobs/smjs_action.h"
 #include "writer/jobs/step_state.h"
 
 namespace kvn::writer {

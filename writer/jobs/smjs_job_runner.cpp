@@ -11,7 +11,6 @@
 #include "writer/jobs/frame_grab.h"
 #include "writer/jobs/job_messages.h"
 #include "writer/jobs/job_state.h"
-#include "writer/jobs/smjs_action.h"
 #include "writer/jobs/step_state.h"
 #include "writer/jobs/video_jobs.h"
 #include "writer/server/fragment_list.h"

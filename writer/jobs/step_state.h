@@ -7,9 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "writer/jobs/smjs_action.h"
+#include "interfaces/smjs.h"
 
 namespace kvn::writer {
+
+using interfaces::smjs::actionFromCode;
+using interfaces::smjs::SmjsAction;
 
 struct StepState {
   // First-step dialogs.

@@ -274,7 +274,8 @@ struct ControlWindowStandIn {
   int pauses = 0;
   int goskins = 0;
   std::optional<bool> autoStart;
-  WriterSession media_writer;
+  WriterSession media_writer{WriterSession::ProcessHandle::inheritable,
+                             WriterSession::ObjectAfterEnd::kept};
 
   OptionsActionTarget target(const fs::path& folder) {
     OptionsActionTarget t;
