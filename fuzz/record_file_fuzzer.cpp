@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "fuzz/scratch_folder.h"
-#include "player/shell/record_file.h"
+#include "player/records/record_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using kvn::player::RecordFile;
