@@ -1,4 +1,4 @@
-#include "player/shell/record_file.h"
+#include "player/records/record_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,51 +1,54 @@
 #include "player/shell/control_settings.h"
 
-#include "player/shell/options_record.h"
-#include "player/shell/record_file.h"
+#include "player/records/options_record.h"
 
 namespace kvn::player {
 
+namespace {
+
+constexpr OptionsReader kReader = OptionsReader::controlWindow;
+
+}  // namespace
+
 ControlSettings readControlSettings(const std::filesystem::path& optionsFile) {
+  const OptionsFile file(optionsFile);
   ControlSettings s;
-  RecordFile file(optionsFile, RecordFile::kOptionsLength);
-  s.fileEmpty = file.isEmpty();
-  if (s.fileEmpty) {
-    return s;
+  s.file_empty = file.isEmpty();
+  const auto flag = [&](int record) { return file.flag(record, kReader); };
+  const auto number = [&](int record) { return file.number(record).value_or(0); };
+  s.remember_position = flag(opt_remember_position);
+  s.always_on_top = flag(opt_always_on_top);
+  s.control_at_fullscreen = !flag(opt_hide_control_fullscreen);
+  s.auto_start = flag(opt_auto_start);
+  s.auto_fullscreen = flag(opt_auto_fullscreen);
+  s.move_also = flag(opt_move_also);
+  s.schedule_month = number(opt_schedule_month);
+  s.schedule_day = number(opt_schedule_day);
+  s.schedule_hour = number(opt_schedule_hour);
+  s.schedule_minute = number(opt_schedule_minute);
+  s.schedule_file = file.text(opt_schedule_file);
+  s.start_with_session = flag(opt_autostart_windows);
+  s.volume_top = file.number(opt_volume_top);
+  if (s.remember_position) {
+    s.remote_left = file.number(opt_remote_left);
+    s.remote_top = file.number(opt_remote_top);
+    s.video_left = file.number(opt_video_left);
+    s.video_top = file.number(opt_video_top);
+    s.video_width = file.number(opt_video_width);
+    s.video_height = file.number(opt_video_height);
   }
-  const auto number = [&](int record) { return roundedInteger(file.read(record)); };
-  const auto flag = [&](int record) { return numberIsOne(file.read(record)); };
-  s.volumeTop = number(opt_volume_top);
-  s.rememberPosition = flag(opt_remember_position);
-  if (s.rememberPosition) {
-    s.remoteLeft = number(opt_remote_left);
-    s.remoteTop = number(opt_remote_top);
-    s.videoLeft = number(opt_video_left);
-    s.videoTop = number(opt_video_top);
-    s.videoWidth = number(opt_video_width);
-    s.videoHeight = number(opt_video_height);
-  }
-  s.alwaysOnTop = flag(opt_always_on_top);
-  s.hideControlFullscreen = flag(opt_hide_control_fullscreen);
-  s.autoStart = flag(opt_auto_start);
-  s.autoFullscreen = flag(opt_auto_fullscreen);
-  s.moveAlso = flag(opt_move_also);
-  s.scheduleMonth = number(opt_schedule_month).value_or(0);
-  s.scheduleDay = number(opt_schedule_day).value_or(0);
-  s.scheduleHour = number(opt_schedule_hour).value_or(0);
-  s.scheduleMinute = number(opt_schedule_minute).value_or(0);
-  s.scheduleFile = file.read(opt_schedule_file);
   return s;
 }
 
 std::vector<std::pair<int, std::string>> unloadRecords(const std::filesystem::path& optionsFile,
                                                        const UnloadGeometry& g) {
-  RecordFile file(optionsFile, RecordFile::kOptionsLength);
+  const OptionsFile file(optionsFile);
   std::vector<std::pair<int, std::string>> records;
   if (file.isEmpty()) {
     return records;
   }
   records.emplace_back(opt_volume_top, singleText(g.volumeTop));
-  if (numberIsOne(file.read(opt_remember_position))) {
+  if (file.flag(opt_remember_position, kReader)) {
     records.emplace_back(opt_remote_left, singleText(g.remoteLeft));
     records.emplace_back(opt_remote_top, singleText(g.remoteTop));
     records.emplace_back(opt_video_left, std::to_string(g.videoLeft));
@@ -61,7 +64,7 @@ void writeUnloadRecords(const std::filesystem::path& optionsFile, const UnloadGe
   if (records.empty()) {
     return;
   }
-  RecordFile file(optionsFile, RecordFile::kOptionsLength);
+  OptionsFile file(optionsFile);
   for (const auto& [n, text] : records) {
     file.write(n, text);
   }

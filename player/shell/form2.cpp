@@ -6,9 +6,9 @@
 
 #include "platform/forms/open_file_dialog.h"
 #include "platform/forms/units.h"
+#include "player/records/options_record.h"
+#include "player/records/record_file.h"
 #include "player/shell/form8.h"
-#include "player/shell/options_record.h"
-#include "player/shell/record_file.h"
 
 namespace kvn::player {
 
@@ -316,21 +316,22 @@ void Form2::Form_Load() {
 }
 
 void Form2::load_options() {
-  RecordFile options(setup_.optionsFile(), RecordFile::kOptionsLength);
+  const OptionsFile options(setup_.optionsFile());
+  constexpr OptionsReader kReader = OptionsReader::optionsDialog;
   binding_texts.fill("");
   for (auto& [k, box] : Text6) {
     box->setText("");
   }
-  Text7.setText(options.read(opt_seek_step));
+  Text7.setText(options.text(opt_seek_step));
   for (int i = 0; i <= 9; ++i) {
     const int k = 9 - i;
-    binding_modifiers[k] = options.read(optKeyShift(k));
-    binding_codes[k] = options.read(optKeyCode(k));
+    binding_modifiers[k] = options.text(optKeyShift(k));
+    binding_codes[k] = options.text(optKeyCode(k));
     binding_texts[k] = boxTextOf(binding_codes[k], binding_modifiers[k]);
     Text6(k).setText(binding_texts[k]);
   }
 
-  const std::string skin = options.read(opt_skin_name);
+  const std::string skin = options.text(opt_skin_name);
   List1.Clear();
   std::error_code ec;
   const std::filesystem::path skins = setup_.programFolder / "Skins";
@@ -351,7 +352,7 @@ void Form2::load_options() {
     }
   }
 
-  if (options.read(opt_vfw_interface) == "1") {
+  if (options.flag(opt_vfw_interface, kReader)) {
     Option1.setValue(true);
     Option1_Click();
   } else {
@@ -359,19 +360,19 @@ void Form2::load_options() {
     Option1.setValue(false);
     Option2_Click();
   }
-  Check10.setValue(options.read(opt_autostart_windows) == "1" ? 1 : 0);
-  Text5.setText(options.read(opt_schedule_file));
-  Text4.setText(options.read(opt_schedule_minute));
-  Text3.setText(options.read(opt_schedule_hour));
-  selectByNumber(Combo2, options.read(opt_schedule_day));
-  selectByNumber(Combo1, options.read(opt_schedule_month));
-  Check9.setValue(options.read(opt_insert_bool) == "1" ? 1 : 0);
-  Text2.setText(options.read(opt_fragment_frequency));
-  Text1.setText(options.read(opt_mp3_quality));
+  Check10.setValue(options.flag(opt_autostart_windows, kReader) ? 1 : 0);
+  Text5.setText(options.text(opt_schedule_file));
+  Text4.setText(options.text(opt_schedule_minute));
+  Text3.setText(options.text(opt_schedule_hour));
+  selectByNumber(Combo2, options.text(opt_schedule_day));
+  selectByNumber(Combo1, options.text(opt_schedule_month));
+  Check9.setValue(options.flag(opt_insert_bool, kReader) ? 1 : 0);
+  Text2.setText(options.text(opt_fragment_frequency));
+  Text1.setText(options.text(opt_mp3_quality));
   forms::CheckBox* flags[8] = {&Check8, &Check7, &Check6, &Check5,
                                &Check4, &Check3, &Check2, &Check1};
   for (int i = 0; i < 8; ++i) {
-    flags[i]->setValue(options.read(8 - i) == "1" ? 1 : 0);
+    flags[i]->setValue(options.flag(8 - i, kReader) ? 1 : 0);
   }
 }
 
@@ -451,8 +452,8 @@ void Form2::Command3_Click() {
 
 void Form2::Command2_Click() {
   {
-    RecordFile options(setup_.optionsFile(), RecordFile::kOptionsLength);
-    options.write(opt_seek_step, Text7.Text().empty() ? "1" : Text7.Text());
+    OptionsFile options(setup_.optionsFile());
+    options.writeOrDefault(opt_seek_step, Text7.Text());
     for (int k = 9; k >= 0; --k) {
       options.write(optKeyShift(k), binding_modifiers[k]);
       options.write(optKeyCode(k), binding_codes[k]);
@@ -460,12 +461,12 @@ void Form2::Command2_Click() {
     options.write(opt_vfw_interface, Option1.Value() ? "1" : "0");
     options.write(opt_autostart_windows, flagText(Check10));
     options.write(opt_schedule_file, Text5.Text());
-    options.write(opt_schedule_minute, Text4.Text().empty() ? "0" : Text4.Text());
-    options.write(opt_schedule_hour, Text3.Text().empty() ? "0" : Text3.Text());
+    options.writeOrDefault(opt_schedule_minute, Text4.Text());
+    options.writeOrDefault(opt_schedule_hour, Text3.Text());
     options.write(opt_schedule_day, std::to_string(chosenEntry(Combo2) + 1));
     options.write(opt_schedule_month, std::to_string(chosenEntry(Combo1) + 1));
     options.write(opt_insert_bool, flagText(Check9));
-    options.write(opt_fragment_frequency, Text2.Text().empty() ? "100" : Text2.Text());
+    options.writeOrDefault(opt_fragment_frequency, Text2.Text());
     options.write(opt_mp3_quality, Text1.Text());
     options.write(opt_skin_name, List1.ListIndex() >= 0 ? List1.List(List1.ListIndex()) : "");
     const forms::CheckBox* flags[8] = {&Check8, &Check7, &Check6, &Check5,

@@ -11,6 +11,8 @@
 #include "platform/forms/open_file_dialog.h"
 #include "platform/forms/screens.h"
 #include "platform/forms/window_messages.h"
+#include "player/records/options_record.h"
+#include "player/records/record_file.h"
 #include "player/shell/control_settings.h"
 #include "player/shell/form1.h"
 #include "player/shell/form4_side.h"
@@ -18,10 +20,8 @@
 #include "player/shell/main_app.h"
 #include "player/shell/media_title.h"
 #include "player/shell/options_action.h"
-#include "player/shell/options_record.h"
 #include "player/shell/player_icon.h"
 #include "player/shell/playlist_file.h"
-#include "player/shell/record_file.h"
 #include "player/shell/slider_math.h"
 #include "player/shell/window_reach.h"
 
@@ -274,50 +274,50 @@ void Form4::Form_Load() {
 
   mediaplayer::MediaPlayer& player = form1_.MediaPlayer1();
   const ControlSettings s = readControlSettings(settingsFolder() / "options.cfg");
-  if (!s.fileEmpty) {
-    if (s.volumeTop) {
-      Picture13.setTop(static_cast<float>(*s.volumeTop));
+  if (!s.file_empty) {
+    if (s.volume_top) {
+      Picture13.setTop(static_cast<float>(*s.volume_top));
       applyKnobVolume();
       CurrentVolume = player.Volume();
     }
-    if (s.rememberPosition) {
-      const float left = s.remoteLeft ? static_cast<float>(*s.remoteLeft) : Left();
-      const float top = s.remoteTop ? static_cast<float>(*s.remoteTop) : Top();
+    if (s.remember_position) {
+      const float left = s.remote_left ? static_cast<float>(*s.remote_left) : Left();
+      const float top = s.remote_top ? static_cast<float>(*s.remote_top) : Top();
       // A place on no screen (a monitor gone, a damaged record) keeps the design place.
       if (forms::onAvailableScreens(left, top, Width(), Height())) {
         Move(left, top);
       }
-      if (s.videoLeft) {
-        form1_.mX = *s.videoLeft;
+      if (s.video_left) {
+        form1_.mX = *s.video_left;
       }
-      if (s.videoTop) {
-        form1_.mY = *s.videoTop;
+      if (s.video_top) {
+        form1_.mY = *s.video_top;
       }
-      if (s.videoWidth) {
-        form1_.mW = *s.videoWidth;
+      if (s.video_width) {
+        form1_.mW = *s.video_width;
       }
-      if (s.videoHeight) {
-        form1_.mH = *s.videoHeight;
+      if (s.video_height) {
+        form1_.mH = *s.video_height;
       }
-      if (s.videoLeft || s.videoTop) {
+      if (s.video_left || s.video_top) {
         form1_.keepRememberedPlaceOnScreen();
         form1_.Move(static_cast<float>(form1_.mX), static_cast<float>(form1_.mY));
       }
     }
-    if (s.alwaysOnTop) {
+    if (s.always_on_top) {
       form1_.setTopMost(true);
       setTopMost(true);
     }
-    control_at_fullscreen = !s.hideControlFullscreen;
-    auto_start = s.autoStart;
+    control_at_fullscreen = s.control_at_fullscreen;
+    auto_start = s.auto_start;
     player.setAutoStart(auto_start);
-    auto_fullscreen = s.autoFullscreen;
-    move_also = s.moveAlso;
-    schedule_month = s.scheduleMonth;
-    schedule_day = s.scheduleDay;
-    schedule_hour = s.scheduleHour;
-    schedule_minute = s.scheduleMinute;
-    schedule_file = s.scheduleFile;
+    auto_fullscreen = s.auto_fullscreen;
+    move_also = s.move_also;
+    schedule_month = s.schedule_month;
+    schedule_day = s.schedule_day;
+    schedule_hour = s.schedule_hour;
+    schedule_minute = s.schedule_minute;
+    schedule_file = s.schedule_file;
   } else {
     CurrentVolume = 0;
   }
@@ -696,7 +696,7 @@ void Form4::Label2_MouseMove() {
 }
 
 void Form4::Picture10_Click() {
-  const AppliedOptions applied = runOptionsAction(*this, form1_);
+  const ControlSettings applied = runOptionsAction(*this, form1_);
   schedule_month = applied.schedule_month;
   schedule_day = applied.schedule_day;
   schedule_hour = applied.schedule_hour;
@@ -708,15 +708,15 @@ void Form4::Picture10_Click() {
 
 void Form4::load_keys() {
   seek_step = 1;
-  RecordFile options(settingsFolder() / "options.cfg", RecordFile::kOptionsLength);
+  const OptionsFile options(settingsFolder() / "options.cfg");
   if (options.isEmpty()) {
     return;
   }
-  seek_step_text = options.read(opt_seek_step);
-  seek_step = static_cast<int>(roundedInteger(seek_step_text).value_or(1));
-  for (int j = 0; j < 10; ++j) {
-    key_codes[j] = options.read(optKeyCode(j));
-    key_modifiers[j] = options.read(optKeyShift(j));
+  seek_step_text = options.text(opt_seek_step);
+  seek_step = static_cast<int>(*options.number(opt_seek_step));
+  for (int j = 0; j < kKeyBindingCount; ++j) {
+    key_codes[j] = options.text(optKeyCode(j));
+    key_modifiers[j] = options.text(optKeyShift(j));
   }
 }
 

@@ -1,7 +1,7 @@
 #include "player/shell/key_bindings.h"
 
 #include "platform/forms/keys.h"
-#include "player/shell/record_file.h"
+#include "player/records/record_file.h"
 
 namespace kvn::player {
 

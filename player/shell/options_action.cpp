@@ -6,34 +6,11 @@
 #include "platform/system/files.h"
 #include "player/shell/form1.h"
 #include "player/shell/form4.h"
-#include "player/shell/options_record.h"
-#include "player/shell/record_file.h"
 #include "player/shell/registry_action_warning.h"
 
 namespace kvn::player {
 
 namespace smjs = interfaces::smjs;
-
-AppliedOptions readAppliedOptions(const std::filesystem::path& optionsFile) {
-  RecordFile options(optionsFile, RecordFile::kOptionsLength);
-  const auto isOne = [&](int record) { return numberIsOne(options.read(record)); };
-  const auto number = [&](int record) {
-    return static_cast<long>(roundedInteger(options.read(record)).value_or(0));
-  };
-  AppliedOptions o;
-  o.always_on_top = isOne(opt_always_on_top);
-  o.control_at_fullscreen = !isOne(opt_hide_control_fullscreen);
-  o.auto_start = isOne(opt_auto_start);
-  o.auto_fullscreen = isOne(opt_auto_fullscreen);
-  o.move_also = isOne(opt_move_also);
-  o.schedule_month = number(opt_schedule_month);
-  o.schedule_day = number(opt_schedule_day);
-  o.schedule_hour = number(opt_schedule_hour);
-  o.schedule_minute = number(opt_schedule_minute);
-  o.schedule_file = options.read(opt_schedule_file);
-  o.start_with_session = isOne(opt_autostart_windows);
-  return o;
-}
 
 std::string sessionStartCommand(const std::filesystem::path& programFile) {
   return system::joinCommandLine({programFile.string(), "/START"});
@@ -53,7 +30,7 @@ bool applyStartWithSession(WriterSession& media_writer, bool on,
   return done;
 }
 
-AppliedOptions runOptionsAction(OptionsActionTarget& target) {
+ControlSettings runOptionsAction(OptionsActionTarget& target) {
   if (target.bPause && !target.bPause() && target.Picture9_Click) {
     target.Picture9_Click();
   }
@@ -68,7 +45,7 @@ AppliedOptions runOptionsAction(OptionsActionTarget& target) {
     }
   }
 
-  const AppliedOptions o = readAppliedOptions(target.dialog.optionsFile());
+  const ControlSettings o = readControlSettings(target.dialog.optionsFile());
   if (controlLoaded && !target.controlWindow->Loaded()) {
     return o;  // the player closed while the dialog was open: nothing is applied, no writer runs
   }
@@ -93,7 +70,7 @@ AppliedOptions runOptionsAction(OptionsActionTarget& target) {
   return o;
 }
 
-AppliedOptions runOptionsAction(Form4& form4, Form1& form1) {
+ControlSettings runOptionsAction(Form4& form4, Form1& form1) {
   OptionsActionTarget target;
   target.dialog.programFolder = form4.programFolder();
   target.dialog.settingsFolder = form4.settingsFolder();
@@ -106,7 +83,7 @@ AppliedOptions runOptionsAction(Form4& form4, Form1& form1) {
   target.bPause = [&form4] { return form4.bPause; };
   target.Picture9_Click = [&form4] { form4.Picture9_Click(); };
   target.setAutoStart = [&form1](bool on) { form1.MediaPlayer1().setAutoStart(on); };
-  const AppliedOptions o = runOptionsAction(target);
+  const ControlSettings o = runOptionsAction(target);
   form4.control_at_fullscreen = o.control_at_fullscreen;
   form4.auto_start = o.auto_start;
   form4.auto_fullscreen = o.auto_fullscreen;

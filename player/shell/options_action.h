@@ -13,23 +13,10 @@
 
 #include "platform/forms/form.h"
 #include "player/media_writer/writer_session.h"
+#include "player/shell/control_settings.h"
 #include "player/shell/form2.h"
 
 namespace kvn::player {
-
-// The settings the action applies, as read from options.cfg (empty records read as 0).
-struct AppliedOptions {
-  bool always_on_top = false;
-  bool control_at_fullscreen = true;
-  bool auto_start = false;
-  bool auto_fullscreen = false;
-  bool move_also = false;
-  long schedule_month = 0, schedule_day = 0, schedule_hour = 0, schedule_minute = 0;
-  std::string schedule_file;
-  bool start_with_session = false;
-};
-
-AppliedOptions readAppliedOptions(const std::filesystem::path& optionsFile);
 
 // The command the session starts the player with: its program file (in double quotes when it
 // holds a blank) and "/START", so that it starts hidden.
@@ -53,13 +40,13 @@ struct OptionsActionTarget {
 };
 
 // Runs the whole action; returns what it applied, for the caller to keep in its members.
-AppliedOptions runOptionsAction(OptionsActionTarget& target);
+ControlSettings runOptionsAction(OptionsActionTarget& target);
 
 class Form1;
 class Form4;
 // The action on the player's own windows: also sets the control window's public members
 // (control_at_fullscreen, auto_start, auto_fullscreen, move_also); the schedule in the result is
 // the control window's to keep.
-AppliedOptions runOptionsAction(Form4& form4, Form1& form1);
+ControlSettings runOptionsAction(Form4& form4, Form1& form1);
 
 }  // namespace kvn::player

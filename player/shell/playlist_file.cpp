@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "player/shell/record_file.h"
+#include "player/records/record_file.h"
 
 namespace kvn::player {
 

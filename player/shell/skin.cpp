@@ -1,13 +1,12 @@
 #include "player/shell/skin.h"
 
-#include "player/shell/options_record.h"
-#include "player/shell/record_file.h"
+#include "player/records/options_record.h"
 
 namespace kvn::player {
 
 std::string skinNameFromOptions(const std::filesystem::path& settingsFolder) {
-  RecordFile options(settingsFolder / "options.cfg", RecordFile::kOptionsLength);
-  return options.isEmpty() ? std::string() : options.read(opt_skin_name);
+  const OptionsFile options(settingsFolder / "options.cfg");
+  return options.isEmpty() ? std::string() : options.text(opt_skin_name);
 }
 
 std::filesystem::path skinFolder(const std::filesystem::path& programFolder,

@@ -15,7 +15,7 @@
 #include <cstdio>
 #include <string>
 
-#include "player/shell/record_file.h"
+#include "player/records/record_file.h"
 
 namespace {
 

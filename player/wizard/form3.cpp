@@ -9,8 +9,8 @@
 
 #include "platform/forms/open_file_dialog.h"
 #include "platform/forms/units.h"
-#include "player/shell/options_record.h"
-#include "player/shell/record_file.h"
+#include "player/records/options_record.h"
+#include "player/records/record_file.h"
 
 namespace kvn::player {
 
@@ -166,17 +166,17 @@ Form3::Form3(WizardVariables& variables, std::filesystem::path optionsFile)
 
 void Form3::Form_Load() {
   {
-    RecordFile options(optionsFile_, RecordFile::kOptionsLength);
-    if (flagOn(options.read(opt_insert_bool))) {
+    const OptionsFile options(optionsFile_);
+    if (options.flag(opt_insert_bool, OptionsReader::wizardWindow)) {
       v_.InsertBOOL = true;
       Check1.setValue(1);  // runs Check1_Click, which writes "1" again
     } else {
       v_.InsertBOOL = false;
       Check1.setValue(0);
     }
-    v_.TrueInsertBitmapPath = options.read(opt_insert_bitmap_path);
-    v_.InsertX = integerValue(options.read(opt_insert_x)).value_or(0);
-    v_.InsertY = integerValue(options.read(opt_insert_y)).value_or(0);
+    v_.TrueInsertBitmapPath = options.text(opt_insert_bitmap_path);
+    v_.InsertX = options.number(opt_insert_x).value_or(0);
+    v_.InsertY = options.number(opt_insert_y).value_or(0);
   }
   v_.MediaNum = 0;
   v_.update_media_files = false;
@@ -193,7 +193,7 @@ void Form3::Form_Unload(int&) {
 }
 
 void Form3::writeRecord(int record, const std::string& text) {
-  RecordFile options(optionsFile_, RecordFile::kOptionsLength);
+  OptionsFile options(optionsFile_);
   options.write(record, text);
 }
 
@@ -303,7 +303,7 @@ void Form3::Command10_Click() {
     v_.InsertX = x;
     v_.InsertY = y;
   }
-  RecordFile options(optionsFile_, RecordFile::kOptionsLength);
+  OptionsFile options(optionsFile_);
   options.write(opt_insert_y, std::to_string(v_.InsertY));
   options.write(opt_insert_x, std::to_string(v_.InsertX));
   options.write(opt_insert_bitmap_path, v_.TrueInsertBitmapPath);

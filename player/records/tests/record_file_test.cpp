@@ -1,11 +1,11 @@
 // The record format of the settings files, checked against the bytes on disk.
-#include "player/shell/record_file.h"
+#include "player/records/record_file.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-#include "player/shell/options_record.h"
+#include "player/records/options_record.h"
 #include "tests/support/temp_dir.h"
 
 namespace kvn::player {

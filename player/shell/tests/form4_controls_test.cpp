@@ -11,8 +11,8 @@
 
 #include "platform/forms/automation.h"
 #include "platform/forms/ui_script.h"
-#include "player/shell/options_record.h"
-#include "player/shell/record_file.h"
+#include "player/records/options_record.h"
+#include "player/records/record_file.h"
 #include "player/shell/tests/player_windows_fixture.h"
 #include "tests/support/private_desktop.h"
 #include "tests/support/temp_dir.h"

@@ -8,10 +8,10 @@
 
 #include "platform/forms/automation.h"
 
+#include "player/records/options_record.h"
+#include "player/records/record_file.h"
 #include "player/shell/control_settings.h"
 #include "player/shell/main_windows.h"
-#include "player/shell/options_record.h"
-#include "player/shell/record_file.h"
 #include "player/shell/tests/player_windows_fixture.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_environment.h"

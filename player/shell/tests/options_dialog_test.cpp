@@ -7,9 +7,10 @@
 #include "platform/forms/automation.h"
 #include "platform/forms/keys.h"
 #include "platform/forms/ui_script.h"
+#include "player/records/options_record.h"
+#include "player/records/record_file.h"
+#include "player/shell/control_settings.h"
 #include "player/shell/form2.h"
-#include "player/shell/options_record.h"
-#include "player/shell/record_file.h"
 #include "player/shell/tests/player_windows_fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -128,6 +129,22 @@ TEST(OptionsDialogTest, OpeningFillsTheControlsFromTheRecords) {
   EXPECT_EQ(d.Text6(9).Text(), "Ctrl + F");
   EXPECT_EQ(d.Text6(5).Text(), "");  // modifier "9" and code "12" show nothing
   EXPECT_EQ(d.Text6(3).Text(), "");
+}
+
+TEST(OptionsDialogTest, AFlagOnlyTheControlWindowReadsAsOnShowsUnchecked) {
+  OptionsDialog o;
+  writeOptions(o.options(), {{2, "01"}, {4, "1.0"}, {12, "1.0"}, {21, "01"}, {6, "1"}});
+  const ControlSettings control = readControlSettings(o.options());
+  EXPECT_TRUE(control.always_on_top);
+  EXPECT_TRUE(control.auto_start);
+  EXPECT_TRUE(control.start_with_session);
+  EXPECT_TRUE(control.move_also);
+  Form2& d = o.open();
+  EXPECT_EQ(d.Check2.Value(), 0);
+  EXPECT_EQ(d.Check4.Value(), 0);
+  EXPECT_EQ(d.Check9.Value(), 0);
+  EXPECT_EQ(d.Check10.Value(), 0);
+  EXPECT_EQ(d.Check6.Value(), 1);
 }
 
 TEST(OptionsDialogTest, KeyBoxesCaptureALetterWithAtMostOneModifier) {

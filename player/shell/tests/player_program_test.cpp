@@ -11,8 +11,8 @@
 #include <QTest>
 
 #include "platform/windows/window_directory.h"
-#include "player/shell/options_record.h"
-#include "player/shell/record_file.h"
+#include "player/records/options_record.h"
+#include "player/records/record_file.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_environment.h"
 

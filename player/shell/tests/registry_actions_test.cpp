@@ -23,11 +23,11 @@
 #include "platform/registry/registry.h"
 #include "platform/system/files.h"
 #include "platform/system/process.h"
+#include "player/records/options_record.h"
+#include "player/records/record_file.h"
 #include "player/shell/form2.h"
 #include "player/shell/form8.h"
 #include "player/shell/options_action.h"
-#include "player/shell/options_record.h"
-#include "player/shell/record_file.h"
 #include "player/shell/tests/player_windows_fixture.h"
 #include "tests/support/private_desktop.h"
 #include "tests/support/temp_dir.h"
@@ -320,7 +320,7 @@ TEST_F(RegistryActionsTest, CancelStillAppliesTheStoredSettingsAndStartWithTheSe
   ControlWindowStandIn w;
   OptionsActionTarget target = w.target(folder.path());
   forms::uiScript().push({"form-click", {"", "Command1"}});  // the dialog's "Cancel"
-  const AppliedOptions o = runOptionsAction(target);
+  const ControlSettings o = runOptionsAction(target);
   EXPECT_EQ(w.pauses, 1);  // a medium that was not paused is paused, and stays paused
   EXPECT_TRUE(w.bPause);
   EXPECT_EQ(w.goskins, 0);
@@ -355,7 +355,7 @@ TEST_F(RegistryActionsTest, ApplyingUncheckedOptionsClearsTopMostAndTheSessionSt
   forms::uiScript().push({"form-click", {"", "Label19"}});   // the Timer page
   forms::uiScript().push({"form-click", {"", "Check10"}});   // no start with the session
   forms::uiScript().push({"form-click", {"", "Command2"}});  // "Apply"
-  const AppliedOptions o = runOptionsAction(target);
+  const ControlSettings o = runOptionsAction(target);
   EXPECT_EQ(w.pauses, 0);
   EXPECT_EQ(w.goskins, 1);
   EXPECT_FALSE(w.videoWindow.TopMost());
@@ -437,7 +437,7 @@ TEST_F(RegistryActionsTest, OnThePlayersWindowsTheActionSetsTheControlWindowsMem
                              {20, "/films/b.avi"}});
   w.form4->move_also = true;
   forms::uiScript().push({"form-click", {"", "Command1"}});  // "Cancel"
-  const AppliedOptions o = runOptionsAction(*w.form4, *w.form1);
+  const ControlSettings o = runOptionsAction(*w.form4, *w.form1);
   EXPECT_FALSE(w.form4->control_at_fullscreen);
   EXPECT_TRUE(w.form4->auto_start);
   EXPECT_TRUE(w.form1->MediaPlayer1().AutoStart());

@@ -9,8 +9,8 @@
 #include <QTest>
 
 #include "platform/mediaplayer/libmpv_backend.h"
-#include "player/shell/options_record.h"
-#include "player/shell/record_file.h"
+#include "player/records/options_record.h"
+#include "player/records/record_file.h"
 #include "player/shell/tests/player_windows_fixture.h"
 #include "tests/support/fixture_clips.h"
 

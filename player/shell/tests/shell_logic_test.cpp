@@ -2,11 +2,11 @@
 // resize zones, the slider thumbs, the playlist file, key bindings and the schedule.
 #include <gtest/gtest.h>
 
+#include "player/records/record_file.h"
 #include "player/shell/key_bindings.h"
 #include "player/shell/media_title.h"
 #include "player/shell/playback_flags.h"
 #include "player/shell/playlist_file.h"
-#include "player/shell/record_file.h"
 #include "player/shell/resize_zone.h"
 #include "player/shell/schedule.h"
 #include "player/shell/slider_math.h"

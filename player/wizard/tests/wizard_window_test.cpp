@@ -7,8 +7,8 @@
 #include "platform/forms/ui_script.h"
 
 #include "interfaces/cwizard.h"
-#include "player/shell/options_record.h"
-#include "player/shell/record_file.h"
+#include "player/records/options_record.h"
+#include "player/records/record_file.h"
 #include "player/wizard/tests/wizard_fixture.h"
 
 namespace kvn::player {
@@ -295,6 +295,13 @@ TEST_F(WizardWindowTest, LogoOptionIsReadAtLoadAndWrittenAtOnce) {
   press(w.Check1);
   EXPECT_EQ(RecordFile(dir / "options.cfg", RecordFile::kOptionsLength).read(opt_insert_bool), "1");
   EXPECT_TRUE(wizard->Get_InsertBOOL());
+}
+
+TEST_F(WizardWindowTest, TheLogoOptionIsOnOnlyForTheText1) {
+  RecordFile(dir / "options.cfg", RecordFile::kOptionsLength).write(opt_insert_bool, "1.0");
+  Form3& w = form();
+  EXPECT_EQ(w.Check1.Value(), 0);
+  EXPECT_FALSE(wizard->Get_InsertBOOL());
 }
 
 TEST_F(WizardWindowTest, ChooseLogoStoresTheFileAndThePickedPosition) {
