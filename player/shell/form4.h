@@ -4,6 +4,11 @@
 // position and volume sliders, the time display, the fragment marks, the playlist and the panel
 // buttons, and owns the tray icon. Loaded right after the video window; its load and unload run
 // in a fixed order (Form_Load, Form_Unload) and read and write options.cfg.
+//
+// Its members are defined by concern: form4.cpp (design, load and unload, tray icon and
+// dragging), form4_skin.cpp, form4_buttons.cpp (transport and panel buttons), form4_keys.cpp,
+// form4_sliders.cpp (position and volume sliders, the playlist's resize grip),
+// form4_playlist.cpp (with scheduled playback) and form4_editing.cpp (the editing road's side).
 #include <array>
 #include <filesystem>
 #include <functional>
