@@ -1,4 +1,4 @@
-#include "platform/forms/detail/synthetic_input.h"
+#include "platform/automation/synthetic_input.h"
 
 #include <QApplication>
 #include <QStyleHints>
@@ -13,7 +13,7 @@ Q_GUI_EXPORT void qt_handleKeyEvent(QWindow* w, QEvent::Type t, int k, Qt::Keybo
                                     const QString& text, bool autorep, ushort count);
 QT_END_NAMESPACE
 
-namespace kvn::forms::detail {
+namespace kvn::ui_automation {
 namespace {
 
 int& clock() {
@@ -74,4 +74,4 @@ void sendKey(QWidget& widget, QEvent::Type type, int qtKey, Qt::KeyboardModifier
   qt_handleKeyEvent(window, type, qtKey, modifiers, text, false, 1);
 }
 
-}  // namespace kvn::forms::detail
+}  // namespace kvn::ui_automation

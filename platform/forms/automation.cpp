@@ -7,8 +7,8 @@
 #include <QUrl>
 #include <QWindow>
 
+#include "platform/automation/synthetic_input.h"
 #include "platform/forms/detail/mouse_capture.h"
-#include "platform/forms/detail/synthetic_input.h"
 #include "platform/forms/keys.h"
 #include "platform/forms/ui_script.h"
 
@@ -109,70 +109,74 @@ Control* findControl(const Form& form, const std::string& reference) {
 }
 
 void clickAt(Control& control, float x, float y, int button, int shift) {
-  detail::sendClick(target(control), pixel(x, y), qtButton(button), modifiersOf(shift));
+  kvn::ui_automation::sendClick(target(control), pixel(x, y), qtButton(button), modifiersOf(shift));
 }
 
 void click(Control& control, int button, int shift) {
   QWidget& widget = target(control);
-  detail::sendClick(widget, widget.rect().center(), qtButton(button), modifiersOf(shift));
+  kvn::ui_automation::sendClick(widget, widget.rect().center(), qtButton(button),
+                                modifiersOf(shift));
 }
 
 void clickForm(Form& form, float x, float y, int button, int shift) {
-  detail::sendClick(*form.window(), formPixel(form, x, y), qtButton(button), modifiersOf(shift));
+  kvn::ui_automation::sendClick(*form.window(), formPixel(form, x, y), qtButton(button),
+                                modifiersOf(shift));
 }
 
 void doubleClick(Control& control) {
   QWidget& widget = target(control);
-  detail::sendDoubleClick(widget, widget.rect().center());
+  kvn::ui_automation::sendDoubleClick(widget, widget.rect().center());
 }
 
 void doubleClickAt(Control& control, float x, float y) {
-  detail::sendDoubleClick(target(control), pixel(x, y));
+  kvn::ui_automation::sendDoubleClick(target(control), pixel(x, y));
 }
 
 void mouseDown(Control& control, float x, float y, int button, int shift) {
-  detail::sendMouse(target(control), QEvent::MouseButtonPress, pixel(x, y), qtButton(button),
-                    QGuiApplication::mouseButtons() | qtButton(button), modifiersOf(shift));
+  kvn::ui_automation::sendMouse(
+      target(control), QEvent::MouseButtonPress, pixel(x, y), qtButton(button),
+      QGuiApplication::mouseButtons() | qtButton(button), modifiersOf(shift));
 }
 
 void mouseMove(Control& control, float x, float y, int buttons, int shift) {
-  detail::sendMouse(target(control), QEvent::MouseMove, pixel(x, y), Qt::NoButton,
-                    qtButtons(buttons), modifiersOf(shift));
+  kvn::ui_automation::sendMouse(target(control), QEvent::MouseMove, pixel(x, y), Qt::NoButton,
+                                qtButtons(buttons), modifiersOf(shift));
 }
 
 void mouseUp(Control& control, float x, float y, int button, int shift) {
-  detail::sendMouse(target(control), QEvent::MouseButtonRelease, pixel(x, y), qtButton(button),
-                    QGuiApplication::mouseButtons() & ~qtButton(button), modifiersOf(shift));
+  kvn::ui_automation::sendMouse(
+      target(control), QEvent::MouseButtonRelease, pixel(x, y), qtButton(button),
+      QGuiApplication::mouseButtons() & ~qtButton(button), modifiersOf(shift));
 }
 
 void mouseDown(Form& form, float x, float y, int button, int shift) {
-  detail::sendMouse(*form.window(), QEvent::MouseButtonPress, formPixel(form, x, y),
-                    qtButton(button), QGuiApplication::mouseButtons() | qtButton(button),
-                    modifiersOf(shift));
+  kvn::ui_automation::sendMouse(
+      *form.window(), QEvent::MouseButtonPress, formPixel(form, x, y), qtButton(button),
+      QGuiApplication::mouseButtons() | qtButton(button), modifiersOf(shift));
 }
 
 void mouseMove(Form& form, float x, float y, int buttons, int shift) {
-  detail::sendMouse(*form.window(), QEvent::MouseMove, formPixel(form, x, y), Qt::NoButton,
-                    qtButtons(buttons), modifiersOf(shift));
+  kvn::ui_automation::sendMouse(*form.window(), QEvent::MouseMove, formPixel(form, x, y),
+                                Qt::NoButton, qtButtons(buttons), modifiersOf(shift));
 }
 
 void mouseUp(Form& form, float x, float y, int button, int shift) {
-  detail::sendMouse(*form.window(), QEvent::MouseButtonRelease, formPixel(form, x, y),
-                    qtButton(button), QGuiApplication::mouseButtons() & ~qtButton(button),
-                    modifiersOf(shift));
+  kvn::ui_automation::sendMouse(
+      *form.window(), QEvent::MouseButtonRelease, formPixel(form, x, y), qtButton(button),
+      QGuiApplication::mouseButtons() & ~qtButton(button), modifiersOf(shift));
 }
 
 void moveOnScreen(Form& form, QPoint global, int buttons) {
   QWidget& window = *form.window();
-  detail::sendMouse(window, QEvent::MouseMove, window.mapFromGlobal(global), Qt::NoButton,
-                    qtButtons(buttons), Qt::NoModifier);
+  kvn::ui_automation::sendMouse(window, QEvent::MouseMove, window.mapFromGlobal(global),
+                                Qt::NoButton, qtButtons(buttons), Qt::NoModifier);
 }
 
 void releaseOnScreen(Form& form, QPoint global, int button) {
   QWidget& window = *form.window();
-  detail::sendMouse(window, QEvent::MouseButtonRelease, window.mapFromGlobal(global),
-                    qtButton(button), QGuiApplication::mouseButtons() & ~qtButton(button),
-                    Qt::NoModifier);
+  kvn::ui_automation::sendMouse(
+      window, QEvent::MouseButtonRelease, window.mapFromGlobal(global), qtButton(button),
+      QGuiApplication::mouseButtons() & ~qtButton(button), Qt::NoModifier);
 }
 
 void drag(Control& control, float fromX, float fromY, float toX, float toY, int steps) {
@@ -185,13 +189,13 @@ void drag(Control& control, float fromX, float fromY, float toX, float toY, int 
 }
 
 void keyDown(Form& form, int keyCode, int shift) {
-  detail::sendKey(*form.window(), QEvent::KeyPress, qtKeyOf(keyCode), modifiersOf(shift),
-                  keyText(keyCode, shift));
+  kvn::ui_automation::sendKey(*form.window(), QEvent::KeyPress, qtKeyOf(keyCode),
+                              modifiersOf(shift), keyText(keyCode, shift));
 }
 
 void keyUp(Form& form, int keyCode, int shift) {
-  detail::sendKey(*form.window(), QEvent::KeyRelease, qtKeyOf(keyCode), modifiersOf(shift),
-                  keyText(keyCode, shift));
+  kvn::ui_automation::sendKey(*form.window(), QEvent::KeyRelease, qtKeyOf(keyCode),
+                              modifiersOf(shift), keyText(keyCode, shift));
 }
 
 void pressKey(Form& form, int keyCode, int shift) {
@@ -210,8 +214,8 @@ void typeText(Form& form, const std::string& text) {
     }
     const Qt::KeyboardModifiers modifiers =
         c.isUpper() ? Qt::ShiftModifier : Qt::KeyboardModifiers();
-    detail::sendKey(*form.window(), QEvent::KeyPress, key, modifiers, one);
-    detail::sendKey(*form.window(), QEvent::KeyRelease, key, modifiers, one);
+    kvn::ui_automation::sendKey(*form.window(), QEvent::KeyPress, key, modifiers, one);
+    kvn::ui_automation::sendKey(*form.window(), QEvent::KeyRelease, key, modifiers, one);
   }
 }
 

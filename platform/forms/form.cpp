@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QWindow>
 
+#include "platform/automation/capture.h"
 #include "platform/forms/control.h"
 #include "platform/forms/detail/form_window.h"
 #include "platform/forms/detail/mouse_capture.h"
@@ -639,13 +640,11 @@ void Form::paintSurface(QPainter& painter) {
 }
 
 QImage renderForm(const Form& form) {
-  QWidget* window = form.window();
-  window->ensurePolished();
-  return window->grab().toImage();
+  return kvn::ui_automation::windowPicture(*form.window());
 }
 
 bool renderFormToPng(const Form& form, const std::string& path) {
-  return renderForm(form).save(QString::fromStdString(path), "PNG");
+  return kvn::ui_automation::saveWindowPng(*form.window(), path);
 }
 
 }  // namespace kvn::forms

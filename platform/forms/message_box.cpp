@@ -7,54 +7,12 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/automation/message_box_answers.h"
 #include "platform/forms/form.h"
 #include "platform/forms/ui_script.h"
 
 namespace kvn::forms {
 namespace {
-
-struct ButtonSet {
-  QMessageBox::StandardButton buttons[3];
-  int count;
-};
-
-ButtonSet buttonSet(int kind) {
-  switch (kind) {
-    case vbOKCancel:
-      return {{QMessageBox::Ok, QMessageBox::Cancel}, 2};
-    case vbAbortRetryIgnore:
-      return {{QMessageBox::Abort, QMessageBox::Retry, QMessageBox::Ignore}, 3};
-    case vbYesNoCancel:
-      return {{QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel}, 3};
-    case vbYesNo:
-      return {{QMessageBox::Yes, QMessageBox::No}, 2};
-    case vbRetryCancel:
-      return {{QMessageBox::Retry, QMessageBox::Cancel}, 2};
-    default:
-      return {{QMessageBox::Ok}, 1};
-  }
-}
-
-int answerOf(QMessageBox::StandardButton button) {
-  switch (button) {
-    case QMessageBox::Ok:
-      return vbOK;
-    case QMessageBox::Cancel:
-      return vbCancel;
-    case QMessageBox::Abort:
-      return vbAbort;
-    case QMessageBox::Retry:
-      return vbRetry;
-    case QMessageBox::Ignore:
-      return vbIgnore;
-    case QMessageBox::Yes:
-      return vbYes;
-    case QMessageBox::No:
-      return vbNo;
-    default:
-      return 0;
-  }
-}
 
 QMessageBox::Icon iconOf(int flags) {
   switch (flags & 0x70) {
@@ -89,7 +47,10 @@ QWidget* ownerWindow(QWidget* owner) {
 }  // namespace
 
 int MsgBox(const std::string& prompt, int flags, const std::string& title, QWidget* owner) {
-  const ButtonSet set = buttonSet(flags & 0x0F);
+  std::vector<QMessageBox::StandardButton> buttons;
+  for (const int result : kvn::ui_automation::resultsOfStyle(flags & 0x0F)) {
+    buttons.push_back(kvn::ui_automation::buttonOf(result));
+  }
   QWidget* parent = ownerWindow(owner);
   QMessageBox box(parent);
   box.setWindowTitle(title.empty() ? QApplication::applicationName()
@@ -102,18 +63,18 @@ int MsgBox(const std::string& prompt, int flags, const std::string& title, QWidg
     box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
   }
   QMessageBox::StandardButtons all;
-  for (int i = 0; i < set.count; ++i) {
-    all |= set.buttons[i];
+  for (const QMessageBox::StandardButton button : buttons) {
+    all |= button;
   }
   box.setStandardButtons(all);
-  const int defaultIndex = std::min(set.count - 1, (flags >> 8) & 0x03);
-  box.setDefaultButton(set.buttons[defaultIndex]);
+  const int count = static_cast<int>(buttons.size());
+  box.setDefaultButton(buttons[std::min(count - 1, (flags >> 8) & 0x03)]);
   // Esc and the close box give Cancel where there is one, else the only button; a box of
   // Yes / No or Abort / Retry / Ignore cannot be closed without choosing.
   if (all & QMessageBox::Cancel) {
     box.setEscapeButton(QMessageBox::Cancel);
-  } else if (set.count == 1) {
-    box.setEscapeButton(set.buttons[0]);
+  } else if (count == 1) {
+    box.setEscapeButton(buttons[0]);
   }
   uiScript().messageBoxShown(box);
   openBoxes().push_back(&box);
@@ -125,9 +86,9 @@ int MsgBox(const std::string& prompt, int flags, const std::string& title, QWidg
     clicked = box.escapeButton();
   }
   if (!clicked) {
-    clicked = box.button(set.buttons[set.count - 1]);
+    clicked = box.button(buttons.back());
   }
-  return answerOf(box.standardButton(clicked));
+  return kvn::ui_automation::resultOf(box.standardButton(clicked));
 }
 
 void closeMessageBoxes() {

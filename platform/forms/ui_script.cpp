@@ -1,11 +1,7 @@
 #include "platform/forms/ui_script.h"
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
-#include <QAbstractButton>
-#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
@@ -13,47 +9,13 @@
 #include <QPointer>
 #include <QTimer>
 
+#include "platform/automation/message_box_answers.h"
+#include "platform/automation/synthetic_input.h"
 #include "platform/forms/control.h"
-#include "platform/forms/detail/synthetic_input.h"
 #include "platform/forms/form.h"
 
 namespace kvn::forms {
 namespace {
-
-std::vector<std::string> splitTabs(const std::string& line) {
-  std::vector<std::string> fields;
-  std::string field;
-  std::istringstream in(line);
-  while (std::getline(in, field, '\t')) {
-    fields.push_back(field);
-  }
-  return fields;
-}
-
-QMessageBox::StandardButton standardButton(const std::string& answer) {
-  if (answer == "ok" || answer == "1") {
-    return QMessageBox::Ok;
-  }
-  if (answer == "cancel" || answer == "2") {
-    return QMessageBox::Cancel;
-  }
-  if (answer == "abort" || answer == "3") {
-    return QMessageBox::Abort;
-  }
-  if (answer == "retry" || answer == "4") {
-    return QMessageBox::Retry;
-  }
-  if (answer == "ignore" || answer == "5") {
-    return QMessageBox::Ignore;
-  }
-  if (answer == "yes" || answer == "6") {
-    return QMessageBox::Yes;
-  }
-  if (answer == "no" || answer == "7") {
-    return QMessageBox::No;
-  }
-  return QMessageBox::NoButton;
-}
 
 // "Text6(2)" → name Text6, index 2; "Command1" → index -1.
 std::pair<std::string, int> controlReference(const std::string& text) {
@@ -71,34 +33,6 @@ std::pair<std::string, int> controlReference(const std::string& text) {
 }
 
 }  // namespace
-
-std::vector<ScriptedAnswer> parseUiScript(const std::string& text) {
-  std::vector<ScriptedAnswer> answers;
-  std::istringstream in(text);
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') {
-      line.pop_back();
-    }
-    if (line.empty() || line[0] == '#') {
-      continue;
-    }
-    std::vector<std::string> fields = splitTabs(line);
-    if (fields.size() < 2) {
-      continue;
-    }
-    ScriptedAnswer answer;
-    answer.kind = fields[0];
-    answer.fields.assign(fields.begin() + 1, fields.end());
-    const bool known = answer.kind == "message-box" || answer.kind == "open-file" ||
-                       answer.kind == "menu" ||
-                       (answer.kind == "form-click" && answer.fields.size() >= 2);
-    if (known) {
-      answers.push_back(std::move(answer));
-    }
-  }
-  return answers;
-}
 
 UiScript& uiScript() {
   static UiScript script;  // one per process, used on the GUI thread
@@ -118,15 +52,10 @@ void UiScript::loadEnvironmentOnce() {
     return;
   }
   environmentRead_ = true;
-  const char* path = std::getenv(kUiScriptVariable);
-  if (!path || !*path) {
-    return;
-  }
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream text;
-  text << file.rdbuf();
-  for (ScriptedAnswer& answer : parseUiScript(text.str())) {
-    answers_.push_back(std::move(answer));
+  for (kvn::ui_automation::UiScriptLine& line :
+       kvn::ui_automation::EnvironmentScript::instance().take(
+           {"message-box", "open-file", "menu", "form-click"})) {
+    answers_.push_back(ScriptedAnswer{std::move(line.kind), std::move(line.fields)});
   }
 }
 
@@ -151,22 +80,7 @@ void UiScript::messageBoxShown(QMessageBox& box) {
   if (!answer) {
     return;
   }
-  const QMessageBox::StandardButton which = standardButton(answer->fields.at(0));
-  QPointer<QMessageBox> target(&box);
-  QTimer::singleShot(0, &box, [target, which] {
-    if (!target) {
-      return;
-    }
-    QAbstractButton* button = target->button(which);
-    if (!button) {
-      button = target->escapeButton();  // not offered: the answer Esc gives
-    }
-    if (button) {
-      button->click();
-    } else {
-      target->reject();
-    }
-  });
+  kvn::ui_automation::answerBox(box, kvn::ui_automation::answerNamed(answer->fields.at(0)));
 }
 
 void UiScript::fileDialogShown(QFileDialog& dialog) {
@@ -233,7 +147,7 @@ void UiScript::formShownModal(Form& form) {
     Control* control = target->findControl(ref.first, ref.second);
     if (control && control->widget()) {
       QWidget& widget = *control->widget();
-      detail::sendClick(widget, widget.rect().center());
+      kvn::ui_automation::sendClick(widget, widget.rect().center());
     }
     if (target->showingModal()) {
       formShownModal(*target);  // further clicks for the same form

@@ -9,8 +9,8 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QSlider>
 #include <QTimer>
 #include <QTreeWidget>
@@ -22,6 +22,10 @@
 #include <mutex>
 #include <sstream>
 
+#include "platform/automation/capture.h"
+#include "platform/automation/message_box_answers.h"
+#include "platform/automation/synthetic_input.h"
+#include "platform/automation/ui_script.h"
 #include "platform/system/time_limits.h"
 #include "platform/win32ui/dialog_widget.h"
 #include "platform/win32ui/message_loop.h"
@@ -61,88 +65,40 @@ AutomationState& state() {
   return instance;
 }
 
-Fields splitFields(const std::string& line) {
-  Fields fields;
-  size_t start = 0;
-  for (;;) {
-    size_t tab = line.find('\t', start);
-    fields.push_back(
-        line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
-    if (tab == std::string::npos) {
-      return fields;
-    }
-    start = tab + 1;
-  }
-}
-
-int answerNamed(const std::string& name) {
-  static const std::pair<const char*, int> kNames[] = {
-      {"ok", IDOK},         {"cancel", IDCANCEL}, {"abort", IDABORT}, {"retry", IDRETRY},
-      {"ignore", IDIGNORE}, {"yes", IDYES},       {"no", IDNO}};
-  for (const auto& [text, id] : kNames) {
-    if (name == text) {
-      return id;
-    }
-  }
-  if (name.size() == 1 && name[0] >= '1' && name[0] <= '7') {
-    return name[0] - '0';
-  }
-  return 0;
-}
-
-// Reads script text into the state's queues (the lock is held).
-void readScript(AutomationState& s, const std::string& text) {
-  std::istringstream lines(text);
-  std::string line;
-  bool lastWasDialog = false;
-  while (std::getline(lines, line)) {
-    if (!line.empty() && line.back() == '\r') {
-      line.pop_back();
-    }
-    if (line.empty() || line[0] == '#') {
-      lastWasDialog = false;
-      continue;
-    }
-    Fields fields = splitFields(line);
-    const std::string& kind = fields[0];
-    bool isDialog = false;
-    if (kind == "message-box" && fields.size() >= 2 && answerNamed(fields[1]) != 0) {
-      s.scriptMessageAnswers.push_back(answerNamed(fields[1]));
-    } else if (kind == "folder" && fields.size() >= 2) {
-      s.scriptFolderAnswers.push_back(fields[1] == "cancel"
+// Puts this layer's script lines into the state's queues (the lock is held). Lines of a dialog
+// that follow each other directly, with the same title, are one visit.
+void queueLines(AutomationState& s, std::vector<kvn::ui_automation::UiScriptLine> lines) {
+  int lastDialogLine = -1;
+  for (kvn::ui_automation::UiScriptLine& line : lines) {
+    const Fields& fields = line.fields;
+    if (line.kind == "message-box") {
+      s.scriptMessageAnswers.push_back(kvn::ui_automation::answerNamed(fields[0]));
+    } else if (line.kind == "folder") {
+      s.scriptFolderAnswers.push_back(fields[0] == "cancel"
                                           ? std::optional<std::string>()
-                                          : std::optional<std::string>(fields[1]));
-    } else if (kind == "dialog" && fields.size() >= 3) {
-      isDialog = true;
-      Fields action(fields.begin() + 2, fields.end());
-      if (lastWasDialog && !s.visits.empty() && s.visits.back().title == fields[1]) {
+                                          : std::optional<std::string>(fields[0]));
+    } else if (line.kind == "dialog") {
+      Fields action(fields.begin() + 1, fields.end());
+      if (lastDialogLine == line.number - 1 && !s.visits.empty() &&
+          s.visits.back().title == fields[0]) {
         s.visits.back().actions.push_back(std::move(action));
       } else {
-        s.visits.push_back(Visit{fields[1], {std::move(action)}});
+        s.visits.push_back(Visit{fields[0], {std::move(action)}});
       }
-    } else if (kind == "message-box" || kind == "folder" || kind == "dialog") {
-      std::fprintf(stderr, "ui script: \"%s\" cannot be read and is left out\n", line.c_str());
+      lastDialogLine = line.number;
     }
-    lastWasDialog = isDialog;
   }
 }
 
-// Reads the environment's script once.
+const std::vector<std::string_view> kLayerKinds = {"message-box", "folder", "dialog"};
+
+// Takes this layer's lines of the environment's script once.
 void loadEnvironmentOnce(AutomationState& s) {
   if (s.scriptLoaded) {
     return;
   }
   s.scriptLoaded = true;
-  const char* file = std::getenv(automation::kScriptVariable);
-  if (file == nullptr || *file == '\0') {
-    return;
-  }
-  QFile script(QString::fromLocal8Bit(file));
-  if (!script.open(QIODevice::ReadOnly)) {
-    std::fprintf(stderr, "ui script: %s cannot be read\n", file);
-    return;
-  }
-  readScript(s, script.readAll().toStdString());
+  queueLines(s, kvn::ui_automation::EnvironmentScript::instance().take(kLayerKinds));
 }
 
 detail::WindowRecord* controlRecord(HWND dialog, int id) {
@@ -172,18 +128,11 @@ bool clickRow(HWND dialog, int id, int row, bool twice) {
     at = QPoint(tree->viewport()->width() / 2, tree->viewport()->height() - 2);
   }
   QWidget* viewport = tree->viewport();
-  auto send = [&](QEvent::Type type) {
-    QMouseEvent event(type, at, viewport->mapToGlobal(at), Qt::LeftButton,
-                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
-                      Qt::NoModifier);
-    QApplication::sendEvent(viewport, &event);
-  };
   tree->setFocus(Qt::MouseFocusReason);
-  send(QEvent::MouseButtonPress);
-  send(QEvent::MouseButtonRelease);
   if (twice) {
-    send(QEvent::MouseButtonDblClick);
-    send(QEvent::MouseButtonRelease);
+    kvn::ui_automation::sendDoubleClick(*viewport, at);
+  } else {
+    kvn::ui_automation::sendClick(*viewport, at);
   }
   return true;
 }
@@ -538,11 +487,12 @@ bool PressKey(HWND dialog, const std::string& key) {
              target = record->widget;
            }
            const QString text = QString::fromLatin1(pressed->text);
-           QKeyEvent press(QEvent::KeyPress, pressed->code, Qt::NoModifier, text);
-           QApplication::sendEvent(target, &press);
-           if (IsWindow(dialog)) {
-             QKeyEvent release(QEvent::KeyRelease, pressed->code, Qt::NoModifier, text);
-             QApplication::sendEvent(target, &release);
+           QPointer<QWidget> window = target->window();
+           kvn::ui_automation::sendKey(*window, QEvent::KeyPress, pressed->code, Qt::NoModifier,
+                                       text);
+           if (window && IsWindow(dialog)) {
+             kvn::ui_automation::sendKey(*window, QEvent::KeyRelease, pressed->code, Qt::NoModifier,
+                                         text);
            }
            return true;
          }) != 0;
@@ -584,7 +534,7 @@ bool RenderToPng(HWND window, const std::string& path) {
            if (record == nullptr || !record->widget) {
              return false;
            }
-           return record->widget->grab().save(QString::fromStdString(path), "PNG");
+           return kvn::ui_automation::saveWindowPng(*record->widget, path);
          }) != 0;
 }
 
@@ -609,13 +559,27 @@ std::vector<MessageBoxShown> MessageBoxesShown() {
 }
 
 void UseScript(const std::string& scriptText) {
+  kvn::ui_automation::UiScriptReading reading =
+      kvn::ui_automation::readUiScript(scriptText, kvn::ui_automation::thisProgram());
+  for (const std::string& error : reading.errors) {
+    std::fprintf(stderr, "ui script: %s (left out)\n", error.c_str());
+  }
+  std::vector<kvn::ui_automation::UiScriptLine> lines;
+  for (kvn::ui_automation::UiScriptLine& line : reading.lines) {
+    for (std::string_view kind : kLayerKinds) {
+      if (line.kind == kind) {
+        lines.push_back(std::move(line));
+        break;
+      }
+    }
+  }
   std::lock_guard guard(state().lock);
   AutomationState& s = state();
   s.scriptLoaded = true;
   s.scriptMessageAnswers.clear();
   s.scriptFolderAnswers.clear();
   s.visits.clear();
-  readScript(s, scriptText);
+  queueLines(s, std::move(lines));
 }
 
 void SetScriptWaitLimit(std::chrono::milliseconds limit) {

@@ -6,11 +6,10 @@
 // when the dialog, the control or the action does not fit (a disabled control cannot be used).
 //
 // A script drives a whole run, also of another process: the environment variable
-// KORVANE_UI_SCRIPT names a script file (the same file and format the forms layer reads, so a
-// program and the children it starts share one script), read when the first modal dialog, message
-// box or folder browser of the process appears. One answer a line, fields separated by tab
-// characters; empty lines and lines starting with '#' are skipped, and so are the kinds this layer
-// does not know (the forms layer's):
+// KORVANE_UI_SCRIPT names a script file, read by the reader both window layers share
+// (platform/automation/ui_script.h: the format, lines aimed at one program, and the lines it
+// rejects) when the first modal dialog, message box or folder browser of the process appears.
+// This layer takes the kinds
 //
 //   message-box <answer>            ok, cancel, abort, retry, ignore, yes or no (or 1..7)
 //   folder      <path>              the folder browser's answer; "folder<TAB>cancel" cancels it
@@ -35,11 +34,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/automation/ui_script.h"
 #include "platform/win32ui/types.h"
 
 namespace kvn::win32ui::automation {
 
-inline constexpr const char* kScriptVariable = "KORVANE_UI_SCRIPT";
+inline constexpr const char* kScriptVariable = kvn::ui_automation::kUiScriptVariable;
 
 // A shown dialog of this process with this title, the newest first; nullptr when none shows.
 HWND FindDialog(const std::string& title);

@@ -1,13 +1,12 @@
 // Message boxes and the folder browser on Qt's own dialogs.
 #include "platform/win32ui/shell.h"
 
-#include <QAbstractButton>
 #include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
-#include <QTimer>
 #include <cstring>
 
+#include "platform/automation/message_box_answers.h"
 #include "platform/win32ui/automation.h"
 #include "platform/win32ui/message_loop.h"
 #include "platform/win32ui/message_numbers.h"
@@ -29,22 +28,11 @@ struct Choice {
 };
 
 std::vector<Choice> choicesOf(UINT type) {
-  switch (type & MB_TYPEMASK) {
-    case MB_OKCANCEL:
-      return {{QMessageBox::Ok, IDOK}, {QMessageBox::Cancel, IDCANCEL}};
-    case MB_ABORTRETRYIGNORE:
-      return {{QMessageBox::Abort, IDABORT},
-              {QMessageBox::Retry, IDRETRY},
-              {QMessageBox::Ignore, IDIGNORE}};
-    case MB_YESNOCANCEL:
-      return {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}, {QMessageBox::Cancel, IDCANCEL}};
-    case MB_YESNO:
-      return {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}};
-    case MB_RETRYCANCEL:
-      return {{QMessageBox::Retry, IDRETRY}, {QMessageBox::Cancel, IDCANCEL}};
-    default:
-      return {{QMessageBox::Ok, IDOK}};
+  std::vector<Choice> choices;
+  for (const int id : kvn::ui_automation::resultsOfStyle(static_cast<int>(type & MB_TYPEMASK))) {
+    choices.push_back({kvn::ui_automation::buttonOf(id), id});
   }
+  return choices;
 }
 
 QMessageBox::Icon iconOf(UINT type) {
@@ -107,21 +95,7 @@ int MessageBox(HWND owner, const char* text, const char* caption, UINT type) {
       box.setEscapeButton(QMessageBox::Ok);
     }
     if (std::optional<int> answer = detail::scriptedMessageBoxAnswer(title, type)) {
-      Button button = QMessageBox::NoButton;
-      for (const Choice& choice : choices) {
-        if (choice.id == *answer) {
-          button = choice.button;
-        }
-      }
-      QTimer::singleShot(0, &box, [&box, button] {
-        QAbstractButton* pressed = box.button(button);
-        if (pressed == nullptr) {
-          pressed = box.escapeButton() != nullptr ? box.escapeButton() : box.buttons().value(0);
-        }
-        if (pressed != nullptr) {
-          pressed->click();
-        }
-      });
+      kvn::ui_automation::answerBox(box, *answer);
     }
     int answer = IDCANCEL;
     {

@@ -140,22 +140,6 @@ TEST_F(OpenFiles, SingleFileDialogShowsTitleAndFiltersAndTakesAMissingName) {
   EXPECT_EQ(typed.fileTitle, "new.avi");
 }
 
-TEST(UiScriptFile, ParsesAnswersAndSkipsTheRest) {
-  const auto answers = parseUiScript(
-      "# answers\n"
-      "message-box\tyes\r\n"
-      "\n"
-      "open-file\t/media\ta.avi\tb.avi\n"
-      "form-click\tKorvane Wizard\n"  // no control: skipped
-      "nonsense\tx\n"
-      "form-click\tKorvane Wizard\tCommand1\n");
-  ASSERT_EQ(answers.size(), 3u);
-  EXPECT_EQ(answers[0].kind, "message-box");
-  EXPECT_EQ(answers[0].fields, (std::vector<std::string>{"yes"}));
-  EXPECT_EQ(answers[1].fields, (std::vector<std::string>{"/media", "a.avi", "b.avi"}));
-  EXPECT_EQ(answers[2].fields, (std::vector<std::string>{"Korvane Wizard", "Command1"}));
-}
-
 TEST_F(OpenFiles, AChildProcessIsAnsweredFromItsScriptFile) {
   const std::string folder = dir.path().string();
   test::writeFile(dir / "script.txt", "message-box\tno\nopen-file\t" + folder + "\tc.mp3\ta.avi\n");
