@@ -11,7 +11,8 @@
 // number of fragments.
 //
 // Usage: writer_benchmark [--runs N] [--seconds S] [--only TEXT]
-//   --runs    measured pairs per work (default 5, after one warm-up pair)
+//   --runs    measured pairs per work (default 5, after one warm-up pair; three times as many
+//             for a work that takes ffmpeg under a second; the count follows the work's name)
 //   --seconds length of the 720p sources (default 20)
 //   --only    runs only the works whose name holds TEXT ("long join": only the long joins)
 #include <QCoreApplication>
@@ -206,8 +207,13 @@ class Bench {
       fs::remove(w.ffmpegOutput);
       return runProgram(w.ffmpeg);
     };
-    const PairedFigures f = runInterleaved(options_.runs, 1, writerSide, ffmpegSide);
-    return printTableRow(w.name, f, w.timeTarget, w.memoryTarget);
+    // A work of well under a second is at the mercy of the machine's other load: three times
+    // the pairs keep its median steady.
+    const ProcessFigures probe = ffmpegSide();
+    const int runs = probe.wallSeconds < 1.0 ? 3 * options_.runs : options_.runs;
+    const PairedFigures f = runInterleaved(runs, 1, writerSide, ffmpegSide);
+    return printTableRow(w.name + " (" + std::to_string(runs) + ")", f, w.timeTarget,
+                         w.memoryTarget);
   }
 
   // Joins of N one-second fragments of the small clips: writer and ffmpeg at each N, then how
@@ -470,8 +476,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "could not make the sources (is ffmpeg installed?)\n");
     return 2;
   }
-  std::printf("%d measured pairs per work after one warm-up, writer and ffmpeg in turn\n",
-              options.runs);
+  std::printf(
+      "%d measured pairs per work (%d for short ones) after one warm-up, writer and "
+      "ffmpeg in turn\n",
+      options.runs, 3 * options.runs);
   printTableHeader("writer", "ffmpeg");
   bool met = true;
   for (const Work& w : bench.works()) {
