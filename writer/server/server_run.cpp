@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <filesystem>
 #include <memory>
 #include <thread>
@@ -30,6 +31,10 @@ std::string programPath(const char* argv0) {
 
 int runServer(int argc, char** argv) {
   QApplication app(argc, argv);
+  // The font database fills from the system's font configuration on a thread of its own while
+  // the player sets the job up, so the job's first dialog does not wait for it (the database's
+  // functions are thread-safe).
+  std::thread fonts([] { QFontDatabase::families(); });
   // The monitor alone ends the server; a job's last window (a message box) closing must not.
   app.setQuitOnLastWindowClosed(false);
   ServerModule module([] {
@@ -42,6 +47,7 @@ int runServer(int argc, char** argv) {
       [&module]() -> com::DispatchPtr { return std::make_shared<SMJS>(&module); },
       com::ClassScope::localServer);
   app.exec();
+  fonts.join();
   classObject.revoke();
   std::this_thread::sleep_for(ServerModule::kExitPause);
   return 0;
