@@ -10,6 +10,7 @@
 #include "platform/automation/capture.h"
 #include "platform/forms/control.h"
 #include "platform/forms/detail/form_window.h"
+#include "platform/forms/detail/modal_block.h"
 #include "platform/forms/detail/mouse_capture.h"
 #include "platform/forms/keys.h"
 #include "platform/forms/line.h"
@@ -61,6 +62,7 @@ Form::Form(std::string name) : name_(std::move(name)) {
   applyWindowFlags();
   allForms().push_back(this);
   detail::MouseCapture::instance().install();
+  detail::ModalBlock::instance().install();
 }
 
 Form::~Form() {
@@ -94,6 +96,29 @@ Form* Form::ActiveForm() {
     }
   }
   return nullptr;
+}
+
+Form* Form::modalForm() {
+  Form* last = nullptr;
+  for (Form* form : allForms()) {
+    if (form->modalOrder_ != 0 && (!last || form->modalOrder_ > last->modalOrder_)) {
+      last = form;
+    }
+  }
+  return last;
+}
+
+bool Form::blockedBy(const Form& modal) const {
+  if (this == &modal) {
+    return false;
+  }
+  const QWindow* own = window_->windowHandle();
+  for (const QWindow* w = own ? own->transientParent() : nullptr; w; w = w->transientParent()) {
+    if (w == modal.window()->windowHandle()) {
+      return false;  // shown above the modal form as its own
+    }
+  }
+  return true;
 }
 
 Form* Form::findForm(const std::string& caption) {
@@ -180,8 +205,11 @@ void Form::Show(int modal, Form* owner) {
     window_->windowHandle()->setTransientParent(owner->window()->windowHandle());
   }
   const bool wasVisible = window_->isVisible();
-  if (modal == vbModal && !wasVisible) {
-    window_->setWindowModality(Qt::ApplicationModal);
+  if (modal == vbModal && !wasVisible && owner && owner != this) {
+    // Tells the window manager that the form is modal to its owner. The other forms are
+    // blocked by ModalBlock, not by Qt: Qt would also block windows that are not forms, such as
+    // the tray icon's.
+    window_->setWindowModality(Qt::WindowModal);
   }
   window_->show();
   if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
@@ -196,11 +224,15 @@ void Form::Show(int modal, Form* owner) {
     Form_Activate();
   }
   if (modal == vbModal && !modalLoop_ && window_->isVisible()) {
+    static uint64_t modalShowings = 0;  // orders the modal forms of the process
     QEventLoop loop;
     modalLoop_ = &loop;
+    modalOrder_ = ++modalShowings;
+    ReleaseCapture();  // a press that opened the form ends here, not in a blocked form
     uiScript().formShownModal(*this);
     loop.exec();
     modalLoop_ = nullptr;
+    modalOrder_ = 0;
     if (window_) {
       window_->setWindowModality(Qt::NonModal);
     }
@@ -210,6 +242,7 @@ void Form::Show(int modal, Form* owner) {
 void Form::Hide() {
   window_->hide();
   active_ = false;
+  modalOrder_ = 0;
   if (modalLoop_) {
     modalLoop_->quit();
   }

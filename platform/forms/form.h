@@ -4,10 +4,11 @@
 // design geometry and connects their handlers; Load() (or the first Show()) publishes the window
 // in the window directory with the class name "ThunderRT6FormDC" and its caption, starts its
 // timers and runs Form_Load; Show() shows it (modal: a nested event loop in which the other
-// windows keep running, until the form is hidden or unloaded); Hide() hides it; Unload() runs
-// Form_QueryUnload and Form_Unload, hides the window, stops the timers and withdraws the window
-// from the directory. A form may be loaded again after an unload; its controls keep their state.
-// Destroying a form does not run its handlers: unload it first where Form_Unload must run.
+// windows keep running but the other forms take no input, see detail/modal_block.h, until the
+// form is hidden or unloaded); Hide() hides it; Unload() runs Form_QueryUnload and Form_Unload,
+// hides the window, stops the timers and withdraws the window from the directory. A form may be
+// loaded again after an unload; its controls keep their state. Destroying a form does not run its
+// handlers: unload it first where Form_Unload must run.
 //
 // Geometry is in twips (15 per pixel); Left and Top place the window, Width and Height are its
 // outer size (the window manager's frame included, once the window has been shown with one),
@@ -226,6 +227,11 @@ class Form : public detail::EventSink {
   static Form* findForm(const std::string& caption);
   // Whether the form runs a modal loop right now.
   bool showingModal() const { return modalLoop_ != nullptr; }
+  // The form shown modal last that is still shown; nullptr when none is.
+  static Form* modalForm();
+  // Whether this form takes no input while `modal` is shown modal: it is another form and not
+  // one that `modal` owns.
+  bool blockedBy(const Form& modal) const;
   // Draws the lines that lie on a container (nullptr: the form itself).
   void paintLinesOf(const Control* container, QPainter& painter) const;
 
@@ -287,6 +293,7 @@ class Form : public detail::EventSink {
   bool unloading_ = false;
   bool active_ = false;
   QEventLoop* modalLoop_ = nullptr;
+  uint64_t modalOrder_ = 0;  // while shown modal: how many modal showings came before, plus one
 };
 
 // Draws the form as it is now (also when hidden); PNG files let tests and people see it.

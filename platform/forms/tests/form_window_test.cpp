@@ -1,12 +1,16 @@
 // Forms as windows: load, show, hide and unload with their handlers in order, modal shows that
-// let other windows' timers run, the move and size loop of a borderless window, top-most
-// windows, pop-up menus and publication in the window directory.
+// let other windows' timers run and block only the other forms' input, the move and size loop of a
+// borderless window, top-most windows, pop-up menus and publication in the window directory.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QElapsedTimer>
+#include <QPushButton>
 #include <QTimer>
+#include <QWindow>
 
+#include "platform/automation/synthetic_input.h"
 #include "platform/forms/automation.h"
 #include "platform/forms/forms.h"
 #include "platform/windows/window_directory.h"
@@ -127,6 +131,96 @@ TEST(FormLife, ModalFormKeepsAnotherFormsTimerTicking) {
   const int stopped = ticking.ticks;
   QApplication::processEvents();
   EXPECT_EQ(ticking.ticks, stopped);
+}
+
+// A form with a button and its keys, to see which input reaches it.
+class InputForm : public Form {
+ public:
+  explicit InputForm(const std::string& caption) : Form("InputForm") {
+    setClientSize(3000, 1500);
+    setCaption(caption);
+    setKeyPreview(true);
+    Command1.Move(120, 120, 1200, 375);
+    Command1.Click = [this] { ++clicks; };
+  }
+  void Form_KeyDown(int& KeyCode, int) override { keys.push_back(KeyCode); }
+  CommandButton Command1{*this, "Command1"};
+  int clicks = 0;
+  std::vector<int> keys;
+};
+
+TEST(ModalForms, AModalFormBlocksTheOtherFormsButNotWindowsThatAreNoForms) {
+  InputForm other("Other");
+  InputForm owner("Owner");
+  InputForm dialog("Dialog");
+  InputForm nested("Nested");
+  InputForm dialogsOwn("Owned by the dialog");
+  // A window of the process that is not a form, as the tray icon's is.
+  QPushButton notAForm("tray");
+  int notAFormClicks = 0;
+  QObject::connect(&notAForm, &QPushButton::clicked, [&] { ++notAFormClicks; });
+  other.Show();
+  owner.Show();
+  notAForm.show();
+  struct Seen {
+    int otherClicks, otherKeys, ownerClicks, notAForm, dialogClicks, ownClicks;
+    bool dialogActivatedByAPressOnOther, otherClosedByTheWindowManager;
+    int dialogClicksUnderNested, nestedClicks;
+  } seen{};
+  QTimer::singleShot(0, [&] {
+    other.SetFocus();
+    waitFor([&] { return other.isActiveWindow(); });
+    automation::pressKey(other, vbKeyF4);
+    seen.otherKeys = static_cast<int>(other.keys.size());
+    automation::click(other.Command1);
+    seen.otherClicks = other.clicks;
+    seen.dialogActivatedByAPressOnOther = waitFor([&] { return dialog.isActiveWindow(); });
+    QCloseEvent close;  // the window manager's close box
+    QCoreApplication::sendEvent(other.window()->windowHandle(), &close);
+    seen.otherClosedByTheWindowManager = !other.Loaded();
+    automation::click(owner.Command1);
+    seen.ownerClicks = owner.clicks;
+    ui_automation::sendClick(notAForm, notAForm.rect().center());
+    seen.notAForm = notAFormClicks;
+    automation::click(dialog.Command1);
+    seen.dialogClicks = dialog.clicks;
+    dialogsOwn.Show(vbModeless, &dialog);
+    automation::click(dialogsOwn.Command1);
+    seen.ownClicks = dialogsOwn.clicks;
+    dialogsOwn.Hide();
+    // A form shown modal above the dialog blocks the dialog too.
+    QTimer::singleShot(0, [&] {
+      automation::click(dialog.Command1);
+      seen.dialogClicksUnderNested = dialog.clicks - seen.dialogClicks;
+      automation::click(nested.Command1);
+      seen.nestedClicks = nested.clicks;
+      nested.Hide();
+    });
+    nested.Show(vbModal, &dialog);
+    dialog.Hide();
+  });
+  dialog.Show(vbModal, &owner);
+  EXPECT_EQ(seen.otherKeys, 0) << "a key reached a form behind the modal one";
+  EXPECT_EQ(seen.otherClicks, 0) << "a click reached a form behind the modal one";
+  EXPECT_TRUE(seen.dialogActivatedByAPressOnOther);
+  EXPECT_FALSE(seen.otherClosedByTheWindowManager);
+  EXPECT_EQ(seen.ownerClicks, 0) << "a click reached the modal form's owner";
+  EXPECT_EQ(seen.notAForm, 1) << "a window that is no form lost its input";
+  EXPECT_EQ(seen.dialogClicks, 1);
+  EXPECT_EQ(seen.ownClicks, 1) << "a form the modal one owns lost its input";
+  EXPECT_EQ(seen.dialogClicksUnderNested, 0) << "the modal form shown last blocks the earlier";
+  EXPECT_EQ(seen.nestedClicks, 1);
+  EXPECT_EQ(Form::modalForm(), nullptr);
+
+  // With the modal form gone, the others take their input again.
+  automation::click(other.Command1);
+  automation::click(owner.Command1);
+  EXPECT_EQ(other.clicks, 1);
+  EXPECT_EQ(owner.clicks, 1);
+  other.SetFocus();
+  ASSERT_TRUE(waitFor([&] { return other.isActiveWindow(); }));
+  automation::pressKey(other, vbKeyF4);
+  EXPECT_EQ(other.keys, (std::vector<int>{vbKeyF4}));
 }
 
 TEST(FormLife, TimersBelowTheDesktopsResolutionFireNoFasterThanIt) {

@@ -17,6 +17,7 @@
 #include "platform/mediaplayer/tests/eventually.h"
 #include "player/records/options_record.h"
 #include "player/records/record_file.h"
+#include "player/shell/form2.h"
 #include "player/shell/form8.h"
 #include "player/shell/tests/player_windows_fixture.h"
 #include "player/wizard/form3.h"
@@ -81,6 +82,12 @@ std::string property(QWidget* widget, const std::string& name) {
           " " + name,
       &out);
   return out;
+}
+
+// Registers the media writer of the program folder, which the options action runs.
+bool registerWriter() {
+  const auto writer = kvn::test::programFolder() / "strandmill";
+  return kvn::test::runCommand(writer.string() + " /RegServer") == 0;
 }
 
 TEST(DesktopTest, AJobsWarningShowsAboveTheTopMostWizardWindow) {
@@ -215,6 +222,52 @@ TEST(DesktopTest, WithoutATrayHiddenWindowsWaitMinimisedAndATrayThatComesLaterGe
       << "the icon went into the tray that came";
   settle();
   saveScreen("desktop-tray-came-later");
+  kvn::test::desktopSession()->stopTray();
+}
+
+TEST(DesktopTest, ATrayClickClosesTheOptionsDialogWithoutApplyingAndShowsTheWindows) {
+  SKIP_WITHOUT_DESKTOP();
+  ASSERT_TRUE(registerWriter());
+  ASSERT_TRUE(kvn::test::desktopSession()->startTray());
+  ASSERT_TRUE(eventually([] { return forms::TrayIcon::available(); }));
+  test::PlayerWindows w;
+  w.copyBuiltSkins();
+  ASSERT_TRUE(w.load());
+  w.form1->Show();
+  w.form4->Show();
+  QSystemTrayIcon* icon = w.form4->trayIcon().qtIcon();
+  ASSERT_NE(icon, nullptr);
+  ASSERT_TRUE(eventually([&] { return icon->isVisible() && !icon->geometry().isEmpty(); }));
+  settle();
+  bool clicked = false;
+  test::OnceShownModal clickWhenOpen("Form2", [&](forms::Form& dialog) {
+    static_cast<Form2&>(dialog).Check2.setValue(1);  // "Always on top", not applied
+    w.form1->setWindowState(forms::vbMinimized);
+    w.form4->setWindowState(forms::vbMinimized);
+    settle();
+    saveScreen("desktop-options-dialog-before-tray-click");
+    const QPoint at = icon->geometry().center();
+    clicked = kvn::test::desktopSession()->run("xdotool mousemove " + std::to_string(at.x()) + " " +
+                                               std::to_string(at.y()) + " click 1") == 0;
+  });
+  w.form4->Picture10_Click();  // returns once the dialog has closed
+  ASSERT_TRUE(clickWhenOpen.acted());
+  EXPECT_TRUE(clicked);
+  EXPECT_FALSE(clickWhenOpen.outlivedTheAct()) << "the tray click did not close the options dialog";
+  for (forms::Form* form : forms::Form::Forms()) {
+    EXPECT_NE(form->Name(), "Form2");
+  }
+  EXPECT_NE(RecordFile(w.options(), RecordFile::kOptionsLength).read(opt_always_on_top), "1")
+      << "the dialog's change was applied";
+  EXPECT_FALSE(w.form4->TopMost());
+  settle();
+  for (forms::Form* form :
+       {static_cast<forms::Form*>(w.form1.get()), static_cast<forms::Form*>(w.form4.get())}) {
+    EXPECT_TRUE(test::broughtBack(*form)) << form->Name();
+    const std::string state = property(form->window(), "WM_STATE");
+    EXPECT_NE(state.find("Normal"), std::string::npos) << form->Name() << ": " << state;
+  }
+  saveScreen("desktop-tray-click-closed-the-options-dialog");
   kvn::test::desktopSession()->stopTray();
 }
 

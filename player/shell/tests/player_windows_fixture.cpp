@@ -10,6 +10,29 @@ void PlayerWindows::copyBuiltSkins() {
       std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
 }
 
+OnceShownModal::OnceShownModal(std::string name, std::function<void(forms::Form&)> act)
+    : name_(std::move(name)), act_(std::move(act)) {
+  QObject::connect(&poll_, &QTimer::timeout, [this] {
+    for (forms::Form* form : forms::Form::Forms()) {
+      if (form->Name() != name_ || !form->showingModal()) {
+        continue;
+      }
+      if (!acted_) {
+        acted_ = true;
+        act_(*form);
+      } else if (++pollsAfter_ > 300) {
+        outlived_ = true;
+        form->Unload();
+      }
+      return;
+    }
+    if (acted_) {
+      poll_.stop();  // the form closed after the act
+    }
+  });
+  poll_.start(10);
+}
+
 std::filesystem::path savePicture(const forms::Form& form, const std::string& name) {
   const auto folder = kvn::test::programFolder().parent_path() / "test-pictures";
   std::filesystem::create_directories(folder);

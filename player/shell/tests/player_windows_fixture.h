@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include <QTimer>
+
 #include "platform/com/dispatch.h"
 #include "platform/forms/tray_icon.h"
 #include "platform/forms/ui_script.h"
@@ -101,6 +103,24 @@ struct PlayerWindows {
   }
 
   std::filesystem::path options() const { return folder / "options.cfg"; }
+};
+
+// Acts once on the form of this name as soon as it runs its modal loop, polling from the event
+// loop in which the caller waits (a modal Show). A form still open about three seconds after the
+// act is unloaded, so that a test of an act that should close it ends; outlivedTheAct() says so.
+class OnceShownModal {
+ public:
+  OnceShownModal(std::string name, std::function<void(forms::Form&)> act);
+  bool acted() const { return acted_; }
+  bool outlivedTheAct() const { return outlived_; }
+
+ private:
+  std::string name_;
+  std::function<void(forms::Form&)> act_;
+  QTimer poll_;
+  bool acted_ = false;
+  bool outlived_ = false;
+  int pollsAfter_ = 0;
 };
 
 // Saves a form's picture as a PNG in the build's test-pictures folder and returns its path.

@@ -458,31 +458,14 @@ TEST_F(RegistryActionsTest, QuittingWhileTheOptionsDialogIsOpenClosesItAndStarts
   w.form1->Show();
   w.form4->Show();
   writeOptions(w.options(), {{21, "1"}});  // applying would start a writer for the session start
-  bool dialogWasOpen = false;
-  bool dialogOutlivedTheQuit = false;
-  int polls = 0;
-  QTimer quitWhenOpen;
-  QObject::connect(&quitWhenOpen, &QTimer::timeout, [&] {
-    for (forms::Form* form : forms::Form::Forms()) {
-      if (form->Name() != "Form2" || !form->showingModal()) {
-        continue;
-      }
-      if (!dialogWasOpen) {
-        dialogWasOpen = true;
-        int quitKey = 232;  // as a second start's hand-over sends it
-        w.form4->Form_KeyUp(quitKey, 0);
-      } else if (++polls > 300) {
-        dialogOutlivedTheQuit = true;  // closed here only so that the test ends
-        form->Unload();
-      }
-      return;
-    }
+  test::OnceShownModal quitWhenOpen("Form2", [&](forms::Form&) {
+    int quitKey = 232;  // as a second start's hand-over sends it
+    w.form4->Form_KeyUp(quitKey, 0);
   });
-  quitWhenOpen.start(10);
   w.form4->Picture10_Click();  // returns once the dialog has closed
-  quitWhenOpen.stop();
-  EXPECT_TRUE(dialogWasOpen);
-  EXPECT_FALSE(dialogOutlivedTheQuit) << "the options dialog unloads with the control window";
+  EXPECT_TRUE(quitWhenOpen.acted());
+  EXPECT_FALSE(quitWhenOpen.outlivedTheAct())
+      << "the options dialog unloads with the control window";
   EXPECT_EQ(w.unloads, 1);
   for (forms::Form* form : forms::Form::Forms()) {
     EXPECT_NE(form->Name(), "Form2") << "the options dialog unloads with the control window";
