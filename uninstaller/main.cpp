@@ -1,13 +1,13 @@
-// The uninstaller: picks its process stage by the argument count (uninstaller/app/stages.h).
+// The uninstaller: picks its process stage by the argument count (uninstaller/stages/stages.h).
 #include <QApplication>
 #include <string>
 #include <vector>
 
 #include "platform/system/files.h"
 #include "uninstaller/app/message_box.h"
-#include "uninstaller/app/stages.h"
-#include "uninstaller/remove/window_progress_target.h"
+#include "uninstaller/stages/stages.h"
 #include "uninstaller/ui/stage_two_interface.h"
+#include "uninstaller/ui/window_progress_target.h"
 
 int main(int argc, char** argv) {
   using namespace kvn::uninstaller;

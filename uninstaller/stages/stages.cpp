@@ -1,4 +1,4 @@
-#include "uninstaller/app/stages.h"
+#include "uninstaller/stages/stages.h"
 
 #include <cstdlib>
 #include <filesystem>

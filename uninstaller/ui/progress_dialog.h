@@ -14,8 +14,8 @@
 #include <memory>
 
 #include "uninstaller/remove/remove_thread.h"
-#include "uninstaller/remove/window_progress_target.h"
 #include "uninstaller/ui/dialog_handler.h"
+#include "uninstaller/ui/window_progress_target.h"
 
 namespace kvn::uninstaller {
 

@@ -1,8 +1,8 @@
 #include "uninstaller/ui/resources.h"
 
 #include "platform/win32ui/message_numbers.h"
-#include "uninstaller/remove/window_progress_target.h"
 #include "uninstaller/ui/pictures.h"
+#include "uninstaller/ui/window_progress_target.h"
 
 namespace kvn::uninstaller {
 namespace {

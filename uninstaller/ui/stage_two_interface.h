@@ -8,8 +8,8 @@
 // error code, and the model's FileException when the setup log cannot be read.
 #include <memory>
 
-#include "uninstaller/app/stages.h"
 #include "uninstaller/remove/remove_thread.h"
+#include "uninstaller/stages/stages.h"
 
 namespace kvn::uninstaller {
 

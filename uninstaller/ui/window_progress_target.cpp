@@ -1,4 +1,4 @@
-#include "uninstaller/remove/window_progress_target.h"
+#include "uninstaller/ui/window_progress_target.h"
 
 #include "platform/win32ui/dialog.h"
 #include "platform/win32ui/message_loop.h"

@@ -17,8 +17,8 @@
 #include "tests/support/temp_dir.h"
 #include "uninstaller/app/application.h"
 #include "uninstaller/app/message_box.h"
-#include "uninstaller/app/stages.h"
 #include "uninstaller/remove/pending_file_operations.h"
+#include "uninstaller/stages/stages.h"
 #include "uninstaller/thread/app_exception.h"
 
 namespace kvn::uninstaller {

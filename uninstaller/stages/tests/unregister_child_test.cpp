@@ -7,7 +7,7 @@
 
 #include "tests/support/temp_dir.h"
 #include "uninstaller/app/application.h"
-#include "uninstaller/app/stages.h"
+#include "uninstaller/stages/stages.h"
 
 namespace kvn::uninstaller {
 namespace {

@@ -21,7 +21,7 @@
 #include "uninstaller/remove/remove_thread.h"
 #include "uninstaller/remove/shared_files.h"
 #include "uninstaller/remove/tests/drive_fixture.h"
-#include "uninstaller/remove/window_progress_target.h"
+#include "uninstaller/ui/window_progress_target.h"
 
 namespace kvn::uninstaller {
 namespace {
