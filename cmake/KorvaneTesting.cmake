@@ -1,3 +1,12 @@
+# The tests are built unless KORVANE_TESTS is OFF (a product build needs neither GoogleTest nor Qt
+# Test). Each folder's tests are declared in its tests/ folder (kvn_tests_folder) or in an
+# if(KORVANE_TESTS) block of its own CMakeLists.txt.
+macro(kvn_tests_folder)
+  if(KORVANE_TESTS)
+    add_subdirectory(tests)
+  endif()
+endmacro()
+
 # kvn_add_test(<name> SOURCES <files...> LIBS <targets...> [QT | DESKTOP])
 # Builds one GoogleTest program and registers each of its tests with CTest.
 # QT: the program's main creates a QApplication (offscreen unless a display is asked for).

@@ -27,7 +27,7 @@
 //   X, Y in twips of the control.
 //
 // The control creates its backend once (libmpv by default, see libmpv_backend.h); tests of
-// other windows hand it a FakeBackend (fake_backend.h).
+// other windows hand it a FakeBackend (tests/fake_backend.h).
 #include <QWidget>
 #include <memory>
 #include <string>

@@ -13,12 +13,12 @@
 #include <cstdlib>
 
 #include "platform/mediaplayer/dispids.h"
-#include "platform/mediaplayer/fake_backend.h"
 #include "platform/mediaplayer/libmpv_backend.h"
 #include "platform/mediaplayer/media_player.h"
 #include "platform/mediaplayer/options_dialog.h"
 #include "platform/mediaplayer/statistics_dialog.h"
 #include "platform/mediaplayer/tests/eventually.h"
+#include "platform/mediaplayer/tests/fake_backend.h"
 #include "tests/support/fixture_clips.h"
 #include "tests/support/temp_dir.h"
 

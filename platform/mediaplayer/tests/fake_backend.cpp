@@ -1,4 +1,4 @@
-#include "platform/mediaplayer/fake_backend.h"
+#include "platform/mediaplayer/tests/fake_backend.h"
 
 #include <QPainter>
 #include <algorithm>

@@ -8,9 +8,9 @@
 #include <QTest>
 
 #include "platform/mediaplayer/dispids.h"
-#include "platform/mediaplayer/fake_backend.h"
 #include "platform/mediaplayer/media_player.h"
 #include "platform/mediaplayer/tests/eventually.h"
+#include "platform/mediaplayer/tests/fake_backend.h"
 
 namespace kvn::mediaplayer {
 namespace {

@@ -11,7 +11,7 @@
 #include "platform/com/dispatch.h"
 #include "platform/forms/tray_icon.h"
 #include "platform/forms/ui_script.h"
-#include "platform/mediaplayer/fake_backend.h"
+#include "platform/mediaplayer/tests/fake_backend.h"
 #include "player/shell/form1.h"
 #include "player/shell/form4.h"
 #include "tests/support/temp_dir.h"

@@ -8,7 +8,7 @@
 
 #include "platform/com/activation.h"
 #include "platform/forms/automation.h"
-#include "platform/mediaplayer/fake_backend.h"
+#include "platform/mediaplayer/tests/fake_backend.h"
 #include "player/shell/form1.h"
 #include "player/shell/form4.h"
 #include "player/wizard/cwizard.h"

@@ -15,7 +15,7 @@
 #include <thread>
 
 #include "platform/forms/automation.h"
-#include "platform/mediaplayer/fake_backend.h"
+#include "platform/mediaplayer/tests/fake_backend.h"
 #include "platform/windows/window_directory.h"
 #include "player/records/options_record.h"
 #include "player/records/record_file.h"

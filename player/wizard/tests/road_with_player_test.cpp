@@ -3,8 +3,8 @@
 #include <QLabel>
 #include <QMouseEvent>
 
-#include "platform/mediaplayer/fake_backend.h"
 #include "platform/mediaplayer/media_player.h"
+#include "platform/mediaplayer/tests/fake_backend.h"
 #include "player/wizard/editing_road.h"
 #include "player/wizard/tests/fake_control_window.h"
 #include "player/wizard/tests/wizard_fixture.h"
