@@ -19,6 +19,10 @@
 // children, and WM_NCDESTROY last; the handle is invalid afterwards. The close box sends WM_CLOSE,
 // which DefWindowProc answers by destroying the window. Painting sends WM_ERASEBKGND and
 // WM_PAINT; resizing sends WM_SIZE.
+//
+// Defined by concern: window.cpp (classes, creation, destruction, the default procedure),
+// window_state.cpp (visibility, caption, values, relatives, focus, FindWindow),
+// window_geometry.cpp (place, size, order, painting) and window_handles.cpp (the handle table).
 #include <string>
 
 #include "platform/win32ui/message_numbers.h"

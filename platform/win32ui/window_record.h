@@ -97,6 +97,8 @@ std::string textOf(WindowRecord* record);
 void setTextOf(WindowRecord* record, const std::string& text);
 // Shows the record's icons on its top-level widget.
 void applyIcons(WindowRecord* record);
+// The top-level windows of this process of a class.
+std::vector<WindowRecord*> topLevelWindowsOfClass(const std::string& className);
 
 // Control classes: makes the control for a predefined class name, or nullptr when the name is
 // no predefined class.
