@@ -6,6 +6,7 @@
 #include "platform/win32ui/win32ui.h"
 #include "writer/dialogs/codec_list.h"
 #include "writer/dialogs/dialog_ids.h"
+#include "writer/dialogs/dialog_owner.h"
 #include "writer/dialogs/dialog_resources.h"
 
 namespace kvn::writer {
@@ -42,7 +43,7 @@ ProgressFigures progressFigures(int64_t position, int64_t positionBase, double d
 ProgressDialog::ProgressDialog(const ProgressRun& run) : run_(run) {}
 
 bool ProgressDialog::show() {
-  DialogBoxParam(&writerResources(), MAKEINTRESOURCE(ids::kProgress), run_.owner,
+  DialogBoxParam(&writerResources(), MAKEINTRESOURCE(ids::kProgress), ownerWindow(run_.owner),
                  &ProgressDialog::dialogProc, reinterpret_cast<LPARAM>(this));
   if (run_.graph) {
     run_.graph->setNotifySink({});
@@ -98,7 +99,7 @@ void ProgressDialog::onInitDialog() {
   completed_ = false;
   if (!run_.graph) {
     showNotSaved(media::kPointer);
-    codec_list::reportMediaFailure(run_.owner, media::kPointer);
+    codec_list::reportMediaFailure(ownerWindow(run_.owner), media::kPointer);
     return;
   }
   // The sink runs on the graph's streaming thread: it only posts.
@@ -112,7 +113,7 @@ void ProgressDialog::onInitDialog() {
   const media::HResult hr = run_.graph->run();
   if (media::failed(hr)) {
     showNotSaved(hr);
-    codec_list::reportMediaFailure(run_.owner, hr);
+    codec_list::reportMediaFailure(ownerWindow(run_.owner), hr);
     return;
   }
   running_ = true;

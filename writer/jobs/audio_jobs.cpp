@@ -1,13 +1,11 @@
 #include "writer/jobs/audio_jobs.h"
 
 #include "platform/system/text.h"
-#include "platform/win32ui/message_numbers.h"
 #include "writer/jobs/codec_routines.h"
 #include "writer/jobs/job_dialogs.h"
 #include "writer/jobs/job_messages.h"
 #include "writer/jobs/job_state.h"
 #include "writer/jobs/source_scan.h"
-#include "writer/jobs/step_state.h"
 #include "writer/jobs/timeline_steps.h"
 #include "writer/server/fragment_list.h"
 
@@ -19,75 +17,74 @@ namespace {
 
 constexpr const char* kProcessingTitle = "Korvane Wizard - Media Processing";
 
-void audioStreamMissing() {
-  showJobMessage("Audio stream was not found!", "Warning",
-                 win32ui::MB_OK | win32ui::MB_ICONWARNING);
+void audioStreamMissing(const JobState& job) {
+  showJobMessage(job, "Audio stream was not found!", "Warning", MessageIcon::warning);
 }
 
 // After the scan: says what is missing, sets the start values and runs the step sequence;
 // false when the job ends there. `mp3Choice` is the job's WAV/MP3 field, WAV at the start.
-bool scanAndAsk(HResult scanned, SmjsAction action, int& mp3Choice) {
+bool scanAndAsk(JobState& job, HResult scanned, SmjsAction action, int& mp3Choice) {
   if (media::failed(scanned)) {
-    reportFailure(scanned);
+    reportFailure(job, scanned);
     return false;
   }
-  if (!jobState().has_audio) {
-    audioStreamMissing();
+  if (!job.has_audio) {
+    audioStreamMissing(job);
     return false;
   }
-  StepState& steps = stepState();
   mp3Choice = 0;
-  steps.audio_codec_row = -1;
+  job.steps.audio_codec_row = -1;
   JobDialogs* dialogs = jobDialogs();
-  return dialogs && dialogs->runSteps(action, steps, jobState().owner_window);
+  return dialogs && dialogs->runSteps(action, job.steps, job.owner_window);
 }
 
 }  // namespace
 
-void runAudioGraph(bool toMp3) {
-  StepState& steps = stepState();
+void runAudioGraph(JobState& job, bool toMp3) {
+  StepState& steps = job.steps;
   int channels = 2;
   int rate = 44100;
-  pcmGroupChannelsAndRate(&channels, &rate);
+  pcmGroupChannelsAndRate(job, &channels, &rate);
   // An MP3 output is written under a temporary name and takes its ".mp3" name at the end: a
   // ".wav" file of the same name is never touched.
   steps.output_base += toMp3 ? ".mp3" : ".wav";
   OutputFile output;
-  if (!reserveOutput(output, steps.output_base))
+  if (!reserveOutput(job, output, steps.output_base))
     return;
-  HResult hr = build_audio_back_end(rate, output.temporaryPath());
+  HResult hr = build_audio_back_end(job, rate, output.temporaryPath());
   if (media::failed(hr)) {
-    reportFailure(hr);
+    reportFailure(job, hr);
     return;
   }
-  settleOutput(output, runBuiltGraph(kProcessingTitle, steps.output_base, false, 0));
+  settleOutput(job, output, runBuiltGraph(job, kProcessingTitle, steps.output_base, false, 0));
 }
 
-void extract_audio() {
-  JobState& job = jobState();
-  StepState& steps = stepState();
-  if (!scanAndAsk(scanAudioSource(job.source_path), SmjsAction::smjs_audio, steps.extract_to_mp3))
+void extract_audio(JobState& job) {
+  StepState& steps = job.steps;
+  if (!scanAndAsk(job, scanAudioSource(job, job.source_path), SmjsAction::smjs_audio,
+                  steps.extract_to_mp3))
     return;
 
   job.timeline = media::createTimeline();
   std::shared_ptr<media::TimelineGroup> group;
   std::shared_ptr<media::TimelineTrack> track;
   HResult hr = media::kOk;
-  if (media::failed(hr = addAudioGroup(&group)) || media::failed(hr = addTrack(*group, &track)) ||
-      media::failed(hr = addSource(*track, job.source_path, 0, job.job_end - job.job_begin,
+  if (media::failed(hr = addAudioGroup(job, &group)) ||
+      media::failed(hr = addTrack(job, *group, &track)) ||
+      media::failed(hr = addSource(job, *track, job.source_path, 0, job.job_end - job.job_begin,
                                    std::pair{job.job_begin, job.job_end}, false)) ||
-      media::failed(hr = renderTimeline(false, false))) {
-    reportFailure(hr);
+      media::failed(hr = renderTimeline(job, false, false))) {
+    reportFailure(job, hr);
     return;
   }
-  runAudioGraph(steps.extract_to_mp3 == 1);
+  runAudioGraph(job, steps.extract_to_mp3 == 1);
 }
 
-void join_audio() {
-  JobState& job = jobState();
-  StepState& steps = stepState();
+void join_audio(JobState& job) {
+  StepState& steps = job.steps;
   const auto& entries = fragmentList().entries();
-  if (!scanAndAsk(scanAudioFragments(entries), SmjsAction::smjs_joinaudio, steps.join_to_mp3))
+  if (!scanAndAsk(job, scanAudioFragments(job, entries), SmjsAction::smjs_joinaudio,
+                  steps.join_to_mp3))
     return;
 
   job.job_begin = 0;
@@ -96,28 +93,29 @@ void join_audio() {
   std::shared_ptr<media::TimelineGroup> group;
   std::shared_ptr<media::TimelineTrack> track;
   HResult hr = media::kOk;
-  if (media::failed(hr = addAudioGroup(&group)) || media::failed(hr = addTrack(*group, &track))) {
-    reportFailure(hr);
+  if (media::failed(hr = addAudioGroup(job, &group)) ||
+      media::failed(hr = addTrack(job, *group, &track))) {
+    reportFailure(job, hr);
     return;
   }
   for (size_t i = 0; i < entries.size(); ++i) {
     if (!job.fragment_has_audio[i])
       continue;  // no audio: left out, takes no time
     const double len = entries[i].end - entries[i].begin;
-    hr = addSource(*track, system::utf16ToUtf8(entries[i].path), t, t + len,
+    hr = addSource(job, *track, system::utf16ToUtf8(entries[i].path), t, t + len,
                    std::pair{entries[i].begin, entries[i].end}, false);
     if (media::failed(hr)) {
-      reportFailure(hr);
+      reportFailure(job, hr);
       return;
     }
     t += len;
   }
   job.job_end = t;
-  if (media::failed(hr = renderTimeline(false, true))) {
-    reportFailure(hr);
+  if (media::failed(hr = renderTimeline(job, false, true))) {
+    reportFailure(job, hr);
     return;
   }
-  runAudioGraph(steps.join_to_mp3 == 1);
+  runAudioGraph(job, steps.join_to_mp3 == 1);
 }
 
 }  // namespace kvn::writer

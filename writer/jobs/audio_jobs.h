@@ -7,10 +7,12 @@
 
 namespace kvn::writer {
 
-void extract_audio();
-void join_audio();
+struct JobState;
+
+void extract_audio(JobState& job);
+void join_audio(JobState& job);
 // Once the audio group and its tracks are built: the WAV back end at the group's rate, the graph
 // run under the progress dialog, and an MP3 output renamed from ".wav" to ".mp3" afterwards.
-void runAudioGraph(bool toMp3);
+void runAudioGraph(JobState& job, bool toMp3);
 
 }  // namespace kvn::writer

@@ -9,13 +9,12 @@
 
 #include "platform/avifile/avifile.h"
 #include "platform/avifile/bitmap_header.h"
+#include "platform/avifile/compress_options.h"
 #include "platform/avifile/frame_access.h"
-#include "platform/win32ui/message_numbers.h"
-#include "platform/win32ui/shell.h"
-#include "platform/win32ui/window.h"
 #include "platform/windows/window_directory.h"
 #include "writer/jobs/avifile_bitmaps.h"
 #include "writer/jobs/frame_bitmap.h"
+#include "writer/jobs/job_dialogs.h"
 
 namespace kvn::writer {
 namespace {
@@ -103,8 +102,6 @@ bool takeFrameFresh(int Freq, int& counter) {
   return false;
 }
 
-AviFileEngine::AviFileEngine(CompressionDialog dialog) : dialog_(std::move(dialog)) {}
-
 void AviFileEngine::setProgressCaption(int percent) {
   const std::string caption = std::to_string(percent) + " % copied";
   if (!progressWindow_ || !windows::isWindow(progressWindow_)) {
@@ -179,18 +176,19 @@ void AviFileEngine::Rip(SmjsJob& job) {
 
   std::shared_ptr<AviStream> compressed;
   if (!dump) {
-    const win32ui::HWND owner = win32ui::FindWindow(kProgressClass, "Korvane Wizard");
+    JobDialogs* dialogs = jobDialogs();
+    const DialogOwner owner = dialogs ? dialogs->findOwner() : DialogOwner{};
     avifile::CompressOptions options;
     while (true) {
-      if (!dialog_(owner, &options)) {
+      if (!dialogs || !dialogs->chooseCompression(owner, &options)) {
         avifile::saveOptionsFree(&options);
         job.ID = kStatusDone;
         return;
       }
       if (!options.parms.empty())
         break;
-      win32ui::MessageBox(owner, "Video fragment must be compressed, please choose codec!",
-                          "Korvane", win32ui::MB_ICONINFORMATION);
+      dialogs->showMessage(owner, "Video fragment must be compressed, please choose codec!",
+                           "Korvane", MessageIcon::information);
     }
     const avifile::HResult made = avifile::makeCompressedStream(&compressed, outputVideo, options);
     avifile::saveOptionsFree(&options);

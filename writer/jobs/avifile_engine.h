@@ -1,26 +1,20 @@
 #pragma once
 // AviFileEngine: the writer's older engine behind the object's Rip. It copies the range PosBegin
 // to PosEnd (seconds) of an AVI file into a new AVI file, the video recompressed with the codec
-// chosen in the compression options dialog and thinned by Freq, the audio copied unchanged in
-// chunks of 98000 samples; `action` 3 also draws the logo InsertBitmapPath into every fresh
-// frame, `action` 2 writes every frame of the range over the frame bitmap file OutFilePath
-// instead. Progress is shown as the caption "N % copied" of a window of class
-// "ThunderRT6FormDC", found by the caption set last (first "0 % copied"). The job stops as soon
-// as the file FlagFilePath exists. `ID` becomes 7 when the copy ends, is cancelled or is stopped
-// by the flag file; a failing file operation ends the job with `ID` unchanged. Runs on the
-// thread of the call (the writer's GUI thread).
-#include <functional>
+// chosen in the compression options dialog (shown through the job dialogs, owned by the wizard
+// window they find) and thinned by Freq, the audio copied unchanged in chunks of 98000 samples;
+// `action` 3 also draws the logo InsertBitmapPath into every fresh frame, `action` 2 writes
+// every frame of the range over the frame bitmap file OutFilePath instead. Progress is shown as the
+// caption "N % copied" of a window of class "ThunderRT6FormDC", found by the caption set last
+// (first "0 % copied"). The job stops as soon as the file FlagFilePath exists. `ID` becomes 7 when
+// the copy ends, is cancelled or is stopped by the flag file; a failing file operation ends the job
+// with `ID` unchanged. Runs on the thread of the call (the writer's GUI thread).
 #include <string>
 
-#include "platform/avifile/compress_options.h"
-#include "platform/win32ui/types.h"
 #include "platform/windows/window_id.h"
 #include "writer/server/job_runner.h"
 
 namespace kvn::writer {
-
-// Shows the compression options dialog; false when the user cancels. Replaceable for tests.
-using CompressionDialog = std::function<bool(win32ui::HWND owner, avifile::CompressOptions*)>;
 
 // Frame thinning: whether the frame that brings the counter to `counter` is taken fresh from
 // the source; resets the counter at the end of each period.
@@ -28,7 +22,6 @@ bool takeFrameFresh(int Freq, int& counter);
 
 class AviFileEngine {
  public:
-  explicit AviFileEngine(CompressionDialog dialog = avifile::saveOptions);
   void Rip(SmjsJob& job);
 
  private:
@@ -36,7 +29,6 @@ class AviFileEngine {
   void showPercent(int percent);
   void setProgressCaption(int percent);
 
-  CompressionDialog dialog_;
   std::string rememberedCaption_;
   windows::WindowId progressWindow_;  // kept once found
   int shownPercent_ = 0;

@@ -4,33 +4,32 @@
 #include "platform/media/media_guids.h"
 #include "writer/jobs/job_messages.h"
 #include "writer/jobs/job_state.h"
-#include "writer/jobs/step_state.h"
 
 namespace kvn::writer {
 
 namespace {
 
-std::shared_ptr<media::Filter> compressorOfRow(const media::Guid& category, int row) {
+std::shared_ptr<media::Filter> compressorOfRow(JobState& job, const media::Guid& category,
+                                               int row) {
   if (row <= 0)
     return nullptr;
-  JobState& job = jobState();
   if (!job.devices)
     job.devices = std::make_unique<media::DeviceEnumerator>();
   std::unique_ptr<media::ClassEnumerator> list;
   media::HResult hr = job.devices->createClassEnumerator(category, &list);
   if (hr != media::kOk || !list) {
-    reportFailure(media::failed(hr) ? hr : media::kNotFound);
+    reportFailure(job, media::failed(hr) ? hr : media::kNotFound);
     return nullptr;
   }
   list->reset();
   std::unique_ptr<media::Moniker> moniker;
   if (list->skip(row - 1) != media::kOk || list->next(&moniker) != media::kOk) {
-    reportFailure(media::kNotFound);
+    reportFailure(job, media::kNotFound);
     return nullptr;
   }
   std::shared_ptr<media::Filter> filter;
   if (media::failed(hr = moniker->bindToFilter(&filter))) {
-    reportFailure(hr);
+    reportFailure(job, hr);
     return nullptr;
   }
   return filter;
@@ -47,14 +46,14 @@ Control* firstPinWith(media::Filter& filter) {
 
 }  // namespace
 
-void create_audio_compressor() {
-  jobState().audio_compressor =
-      compressorOfRow(media::ids::kAudioCompressorCategory, stepState().audio_codec_row);
+void create_audio_compressor(JobState& job) {
+  job.audio_compressor =
+      compressorOfRow(job, media::ids::kAudioCompressorCategory, job.steps.audio_codec_row);
 }
 
-void apply_audio_format() {
-  auto& compressor = jobState().audio_compressor;
-  const int row = stepState().audio_format_row;
+void apply_audio_format(JobState& job) {
+  auto& compressor = job.audio_compressor;
+  const int row = job.steps.audio_format_row;
   if (!compressor || row < 0)
     return;
   auto* config = firstPinWith<media::StreamConfigControl>(*compressor);
@@ -63,23 +62,23 @@ void apply_audio_format() {
   media::MediaType type;
   media::HResult hr = config->streamCaps(row, &type);
   if (media::failed(hr)) {
-    reportFailure(hr);
+    reportFailure(job, hr);
     return;
   }
   if (media::failed(hr = config->setFormat(type)))
-    reportFailure(hr);
+    reportFailure(job, hr);
 }
 
-void create_video_compressor() {
-  jobState().video_compressor =
-      compressorOfRow(media::ids::kVideoCompressorCategory, stepState().video_codec_row);
+void create_video_compressor(JobState& job) {
+  job.video_compressor =
+      compressorOfRow(job, media::ids::kVideoCompressorCategory, job.steps.video_codec_row);
 }
 
-void apply_video_settings() {
-  auto& compressor = jobState().video_compressor;
+void apply_video_settings(JobState& job) {
+  auto& compressor = job.video_compressor;
   if (!compressor)
     return;
-  const StepState& steps = stepState();
+  const StepState& steps = job.steps;
   auto* compression = firstPinWith<media::VideoCompressionControl>(*compressor);
   if (!compression)
     return;
@@ -95,11 +94,10 @@ void apply_video_settings() {
     compression->setKeyFrameRate(steps.key_frame_interval);
 }
 
-void pcmGroupChannelsAndRate(int* channels, int* rate) {
-  const JobState& job = jobState();
+void pcmGroupChannelsAndRate(const JobState& job, int* channels, int* rate) {
   *channels = job.source_channels;
   *rate = job.source_rate;
-  if (!job.audio_compressor || stepState().audio_format_row < 0)
+  if (!job.audio_compressor || job.steps.audio_format_row < 0)
     return;
   if (auto* config = firstPinWith<media::StreamConfigControl>(*job.audio_compressor)) {
     media::MediaType type;

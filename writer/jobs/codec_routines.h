@@ -7,13 +7,15 @@
 
 namespace kvn::writer {
 
-void create_audio_compressor();
-void apply_audio_format();
-void create_video_compressor();
-void apply_video_settings();
+struct JobState;
+
+void create_audio_compressor(JobState& job);
+void apply_audio_format(JobState& job);
+void create_video_compressor(JobState& job);
+void apply_video_settings(JobState& job);
 
 // The channels and rate of the audio group's PCM format: those of the chosen format row of the
 // audio compressor, else the first audio source's own.
-void pcmGroupChannelsAndRate(int* channels, int* rate);
+void pcmGroupChannelsAndRate(const JobState& job, int* channels, int* rate);
 
 }  // namespace kvn::writer

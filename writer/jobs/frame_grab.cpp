@@ -5,7 +5,6 @@
 #include "platform/media/controls.h"
 #include "platform/media/filter_graph.h"
 #include "platform/media/media_guids.h"
-#include "platform/win32ui/message_numbers.h"
 #include "writer/jobs/bmp_to_jpeg.h"
 #include "writer/jobs/frame_bitmap.h"
 #include "writer/jobs/graph_routines.h"
@@ -13,7 +12,6 @@
 #include "writer/jobs/job_messages.h"
 #include "writer/jobs/job_state.h"
 #include "writer/jobs/output_file.h"
-#include "writer/jobs/step_state.h"
 #include "writer/jobs/temporary_file.h"
 
 namespace kvn::writer {
@@ -161,9 +159,8 @@ void setFrameGrabTimeLimit(std::chrono::milliseconds limit) {
   timeLimit() = limit;
 }
 
-void extract_image(int frame_time) {
-  JobState& job = jobState();
-  StepState& steps = stepState();
+void extract_image(JobState& job, int frame_time) {
+  StepState& steps = job.steps;
   JobDialogs* dialogs = jobDialogs();
   if (!dialogs || !dialogs->runSteps(SmjsAction::smjs_image, steps, job.owner_window))
     return;
@@ -172,29 +169,29 @@ void extract_image(int frame_time) {
   OutputFile output;
   HResult hr = output.reserve(steps.image_path);
   if (media::failed(hr)) {
-    reportFailure(hr);
+    reportFailure(job, hr);
     return;
   }
   std::vector<uint8_t> packed;
   if (media::failed(hr = grabFrame(job.source_path, frame_time, &packed))) {
-    reportFailure(hr);
+    reportFailure(job, hr);
     return;
   }
   if (steps.image_as_jpeg != 1) {
     if (write_frame_bitmap(output.temporaryPath(), packed) != 0)
-      return reportFailure(media::fileErrorOf(errno, media::kCannotWriteFile));
+      return reportFailure(job, media::fileErrorOf(errno, media::kCannotWriteFile));
   } else {
     TemporaryFile bitmap;  // the job's own "kwbmptmp" bitmap, gone when the job ends
     if (media::failed(hr = bitmap.create("kwbmptmp", ".bmp")))
-      return reportFailure(hr);
+      return reportFailure(job, hr);
     if (write_frame_bitmap(bitmap.path(), packed) != 0)
-      return reportFailure(media::fileErrorOf(errno, media::kCannotWriteFile));
+      return reportFailure(job, media::fileErrorOf(errno, media::kCannotWriteFile));
     errno = 0;
     if (!bmp_to_jpeg(bitmap.path(), output.temporaryPath(), steps.jpeg_quality))
-      return reportFailure(media::fileErrorOf(errno, media::kCannotWriteFile));
+      return reportFailure(job, media::fileErrorOf(errno, media::kCannotWriteFile));
   }
   if (media::failed(hr = output.commit()))
-    reportFailure(hr);
+    reportFailure(job, hr);
 }
 
 }  // namespace kvn::writer

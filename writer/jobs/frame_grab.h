@@ -7,8 +7,10 @@
 
 namespace kvn::writer {
 
+struct JobState;
+
 // `frame_time` is E in whole seconds (0 counts as 1).
-void extract_image(int frame_time);
+void extract_image(JobState& job, int frame_time);
 
 // How long the grab waits for the graph to end before it gives up with a message.
 void setFrameGrabTimeLimit(std::chrono::milliseconds limit);

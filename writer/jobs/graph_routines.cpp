@@ -51,7 +51,7 @@ void remove_unconnected_filters(FilterGraph& graph) {
   }
 }
 
-void bypass_filter_class(FilterGraph& graph, bool set_range) {
+void bypass_filter_class(JobState& job, FilterGraph& graph, bool set_range) {
   bool removed = true;
   while (removed) {
     removed = false;
@@ -77,7 +77,6 @@ void bypass_filter_class(FilterGraph& graph, bool set_range) {
         graph.connectDirect(*upstream, *downstream);  // a failure shows when the graph runs
       if (set_range && upstream) {
         if (auto* position = upstream->control<media::Positioning>()) {
-          JobState& job = jobState();
           position->putCurrentPosition(job.job_begin);
           position->putStopTime(job.job_end);
           job.range_pin = upstream;

@@ -9,6 +9,8 @@
 
 namespace kvn::writer {
 
+struct JobState;
+
 // The filter's first pin of that direction; null when it has none.
 std::shared_ptr<media::Pin> find_pin(media::Filter& filter, media::PinDirection direction);
 // The first pin of that direction that is not connected; null when there is none.
@@ -19,6 +21,6 @@ void remove_unconnected_filters(media::FilterGraph& graph);
 // Takes every filter of the bypassed class out of the graph, its upstream pin connected straight
 // to its downstream pin. With `set_range`, sets `job_begin`..`job_end` on the upstream pin's
 // positions and keeps that pin's position interface in the job state.
-void bypass_filter_class(media::FilterGraph& graph, bool set_range);
+void bypass_filter_class(JobState& job, media::FilterGraph& graph, bool set_range);
 
 }  // namespace kvn::writer

@@ -1,15 +1,18 @@
 #pragma once
-// The job's message boxes, owned by the job's `owner_window`: failures of media calls show the
-// engine's text for the code (at most 160 characters), caption "Korvane", a warning icon; the
-// runner's own warnings give their text, caption and style.
+// The job's message boxes, shown through the job dialogs and owned by the job's `owner_window`:
+// failures of media calls show the engine's text for the code (at most 160 characters), caption
+// "Korvane", a warning icon; the runner's own warnings give their text, caption and icon.
 #include <string>
 
 #include "platform/media/errors.h"
-#include "platform/win32ui/types.h"
+#include "writer/jobs/job_dialogs.h"
 
 namespace kvn::writer {
 
-void reportFailure(media::HResult code);
-void showJobMessage(const std::string& text, const std::string& caption, win32ui::UINT type);
+struct JobState;
+
+void reportFailure(const JobState& job, media::HResult code);
+void showJobMessage(const JobState& job, const std::string& text, const std::string& caption,
+                    MessageIcon icon);
 
 }  // namespace kvn::writer

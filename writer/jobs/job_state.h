@@ -1,8 +1,10 @@
 #pragma once
 // JobState: the writer's process-wide state of the job being run: the owner of its dialogs and
 // message boxes, the paths, the span being written (`job_begin`, `job_end`, seconds), what the
-// scan of the sources found, and the graph objects of the job. Fields keep their values from an
-// earlier job of the same process unless a job sets them. Used on the server's main thread only.
+// scan of the sources found, the dialogs' record of the user's choices (`steps`) and the graph
+// objects of the job. There is one for the process (jobState()); the job runner hands it to the
+// job code it runs, which takes it as a parameter. Fields keep their values from an earlier job
+// of the same process unless a job sets them. Used on the server's main thread only.
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,12 +13,13 @@
 #include "platform/media/filter_graph.h"
 #include "platform/media/render_engine.h"
 #include "platform/media/timeline.h"
-#include "platform/win32ui/types.h"
+#include "writer/jobs/job_dialogs.h"
+#include "writer/jobs/step_state.h"
 
 namespace kvn::writer {
 
 struct JobState {
-  win32ui::HWND owner_window = nullptr;
+  DialogOwner owner_window;
   std::string source_path;
   std::string logo_path;
   int32_t logo_x = 0;  // thousandths
@@ -33,6 +36,8 @@ struct JobState {
   // format was chosen.
   int source_channels = 2;
   int source_rate = 44100;
+  // The step dialogs' record: the runner's start values, then the user's choices.
+  StepState steps;
 
   // Graph objects of the job being run.
   std::unique_ptr<media::DeviceEnumerator> devices;
@@ -51,7 +56,7 @@ struct JobState {
   void releaseGraph();
 };
 
-// The process's job state.
+// The process's job state, for the job runner (which passes it on) and its tests.
 JobState& jobState();
 
 }  // namespace kvn::writer

@@ -56,9 +56,9 @@ HResult logoSize(const std::string& path, int* w, int* h) {
   return media::kOk;
 }
 
-HResult buildLogoTrack(media::TimelineGroup& group, const std::string& path, double span,
-                       const LogoPlacement& p) {
-  media::Timeline& timeline = *jobState().timeline;
+HResult buildLogoTrack(JobState& job, media::TimelineGroup& group, const std::string& path,
+                       double span, const LogoPlacement& p) {
+  media::Timeline& timeline = *job.timeline;
   std::shared_ptr<media::TimelineObject> node;
   HResult hr = timeline.createEmptyNode(media::TimelineNodeType::Track, &node);
   if (media::failed(hr))
@@ -97,8 +97,7 @@ HResult buildLogoTrack(media::TimelineGroup& group, const std::string& path, dou
 
 }  // namespace
 
-void add_logo_track(media::TimelineGroup& videoGroup) {
-  const JobState& job = jobState();
+void add_logo_track(JobState& job, media::TimelineGroup& videoGroup) {
   if (job.logo_path.empty())
     return;
   if (!std::ifstream(job.logo_path, std::ios::binary).is_open())
@@ -107,15 +106,15 @@ void add_logo_track(media::TimelineGroup& videoGroup) {
   int h = 0;
   HResult hr = logoSize(job.logo_path, &w, &h);
   if (media::failed(hr)) {
-    reportFailure(hr);
+    reportFailure(job, hr);
     return;
   }
-  const StepState& steps = stepState();
+  const StepState& steps = job.steps;
   const LogoPlacement placement =
       placeLogo(steps.frame_width, steps.frame_height, w, h, job.logo_x, job.logo_y);
-  hr = buildLogoTrack(videoGroup, job.logo_path, job.job_end - job.job_begin, placement);
+  hr = buildLogoTrack(job, videoGroup, job.logo_path, job.job_end - job.job_begin, placement);
   if (media::failed(hr))
-    reportFailure(hr);
+    reportFailure(job, hr);
 }
 
 }  // namespace kvn::writer

@@ -9,6 +9,8 @@
 
 namespace kvn::writer {
 
+struct JobState;
+
 // The compositor's values for a W x H frame and a w x h logo at thousandths x, y.
 struct LogoPlacement {
   int32_t Width = 0, Height = 0, SrcWidth = 0, SrcHeight = 0;
@@ -20,6 +22,6 @@ LogoPlacement placeLogo(int frameWidth, int frameHeight, int logoWidth, int logo
 // Adds the logo track to the video group for the span `job_end` - `job_begin`. Without a logo
 // path, or when the file cannot be opened, nothing is added and nothing is said; later failures
 // are shown and the job goes on.
-void add_logo_track(media::TimelineGroup& videoGroup);
+void add_logo_track(JobState& job, media::TimelineGroup& videoGroup);
 
 }  // namespace kvn::writer

@@ -4,14 +4,12 @@
 #include "platform/media/filter_graph.h"
 #include "platform/media/media_guids.h"
 #include "platform/system/text.h"
-#include "platform/win32ui/message_numbers.h"
-#include "platform/win32ui/window.h"
 #include "writer/jobs/audio_jobs.h"
 #include "writer/jobs/avifile_engine.h"
 #include "writer/jobs/frame_grab.h"
+#include "writer/jobs/job_dialogs.h"
 #include "writer/jobs/job_messages.h"
 #include "writer/jobs/job_state.h"
-#include "writer/jobs/step_state.h"
 #include "writer/jobs/video_jobs.h"
 #include "writer/server/fragment_list.h"
 
@@ -31,9 +29,8 @@ bool folderOf(const std::string& path, std::string* folder) {
   return true;
 }
 
-void setJobStateFrom(const SmjsJob& object) {
-  JobState& job = jobState();
-  StepState& steps = stepState();
+void setJobStateFrom(JobState& job, const SmjsJob& object) {
+  StepState& steps = job.steps;
   job.logo_path = object.InsertBitmapPath;
   job.logo_x = object.percentX;
   job.logo_y = object.percentY;
@@ -72,39 +69,40 @@ void SmjsJobRunner::actionChosen(int32_t code) {
 
 void SmjsJobRunner::dxRip(const SmjsJob& object) {
   JobState& job = jobState();
-  job.owner_window = win32ui::FindWindow("ThunderRT6FormDC", "Korvane Wizard");
+  JobDialogs* dialogs = jobDialogs();
+  job.owner_window = dialogs ? dialogs->findOwner() : DialogOwner{};
   if (!media::createFilterGraph()) {
-    showJobMessage("Please, install DirectX.", "Warning!", win32ui::MB_OK);
+    showJobMessage(job, "Please, install DirectX.", "Warning!", MessageIcon::none);
     return;
   }
-  setJobStateFrom(object);
+  setJobStateFrom(job, object);
   const SmjsAction action = actionFromCode(object.action);
   // A fragment with no length would give a file with nothing in it, shown as complete. (The
   // frame grab takes one instant; an empty entry of a join or mix just takes no time.)
   if ((action == SmjsAction::smjs_audio || action == SmjsAction::smjs_video) &&
       !(job.job_end > job.job_begin)) {
-    showJobMessage(kEmptyFragmentText, "Warning", win32ui::MB_OK | win32ui::MB_ICONWARNING);
+    showJobMessage(job, kEmptyFragmentText, "Warning", MessageIcon::warning);
     return;
   }
   switch (action) {
     case SmjsAction::smjs_image:
-      stepState().image_path = object.OutFilePath;
-      extract_image(object.PosEnd);
+      job.steps.image_path = object.OutFilePath;
+      extract_image(job, object.PosEnd);
       break;
     case SmjsAction::smjs_audio:
-      extract_audio();
+      extract_audio(job);
       break;
     case SmjsAction::smjs_video:
-      extract_video();
+      extract_video(job);
       break;
     case SmjsAction::smjs_joinvideo:
-      join_video();
+      join_video(job);
       break;
     case SmjsAction::smjs_joinaudio:
-      join_audio();
+      join_audio(job);
       break;
     case SmjsAction::smjs_mix:
-      mix();
+      mix(job);
       break;
   }
   if (job.graph)

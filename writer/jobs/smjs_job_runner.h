@@ -1,9 +1,9 @@
 #pragma once
-// SmjsJobRunner: the editing jobs behind the object's dxRip. Each call looks up the wizard
-// window (class "ThunderRT6FormDC", caption "Korvane Wizard") as the owner of the job's dialogs
-// and message boxes, checks that a filter graph can be made, copies the object's properties into
-// the job state and runs the job its action code names (every unknown code runs the mix). It
-// returns when the job's last dialog has closed. Rip runs the older AVI file engine, one engine
+// SmjsJobRunner: the editing jobs behind the object's dxRip. Each call has the job dialogs find
+// the wizard window as the owner of the job's dialogs and message boxes, checks that a filter
+// graph can be made, copies the object's properties into the process's job state and runs the
+// job its action code names on that state (every unknown code runs the mix). It returns when
+// the job's last dialog has closed. Rip runs the older AVI file engine, one engine
 // for the runner's life.
 #include <memory>
 

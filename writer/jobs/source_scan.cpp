@@ -7,7 +7,6 @@
 #include "platform/media/media_guids.h"
 #include "platform/system/text.h"
 #include "writer/jobs/job_state.h"
-#include "writer/jobs/step_state.h"
 
 namespace kvn::writer {
 
@@ -46,35 +45,33 @@ void storedSize(const StreamFound& video, int* width, int* height) {
 }
 
 // The source's channels and rate for the audio group, when the stream tells them.
-void takeSourceFormat(const AudioFound& audio) {
+void takeSourceFormat(JobState& job, const AudioFound& audio) {
   if (audio.channels > 0 && audio.rate > 0) {
-    jobState().source_channels = audio.channels;
-    jobState().source_rate = audio.rate;
+    job.source_channels = audio.channels;
+    job.source_rate = audio.rate;
   }
 }
 
 // Takes an entry's audio into the job: its flag and the largest rate and bit rate so far.
-void takeFragmentAudio(size_t index, const AudioFound& audio) {
-  JobState& job = jobState();
-  StepState& steps = stepState();
+void takeFragmentAudio(JobState& job, size_t index, const AudioFound& audio) {
+  StepState& steps = job.steps;
   if (!audio.found)
     return;
   if (!job.has_audio)
-    takeSourceFormat(audio);
+    takeSourceFormat(job, audio);
   job.fragment_has_audio[index] = true;
   job.has_audio = true;
   steps.source_khz = std::max(steps.source_khz, audio.khz);
   steps.source_kbps = std::max(steps.source_kbps, audio.kbps);
 }
 
-void startFragmentScan(size_t count) {
-  JobState& job = jobState();
+void startFragmentScan(JobState& job, size_t count) {
   job.fragment_has_audio.assign(count, false);
   job.fragment_has_video.assign(count, false);
   job.has_audio = false;
   job.has_video = false;
-  stepState().source_khz = 0;
-  stepState().source_kbps = 0;
+  job.steps.source_khz = 0;
+  job.steps.source_kbps = 0;
 }
 
 }  // namespace
@@ -113,27 +110,25 @@ HResult findFirstVideoStream(const std::string& path, StreamFound* video) {
   return video->found ? media::kOk : media::kNoStream;
 }
 
-HResult scanAudioSource(const std::string& path) {
-  JobState& job = jobState();
+HResult scanAudioSource(JobState& job, const std::string& path) {
   AudioFound audio;
   const HResult hr = findAudio(path, &audio);
   if (media::failed(hr))
     return hr;
   job.has_audio = audio.found;
   if (audio.found) {
-    stepState().source_khz = audio.khz;
-    stepState().source_kbps = audio.kbps;
-    takeSourceFormat(audio);
+    job.steps.source_khz = audio.khz;
+    job.steps.source_kbps = audio.kbps;
+    takeSourceFormat(job, audio);
   }
   return media::kOk;
 }
 
-HResult scanVideoSource(const std::string& path) {
-  HResult hr = scanAudioSource(path);
+HResult scanVideoSource(JobState& job, const std::string& path) {
+  HResult hr = scanAudioSource(job, path);
   if (media::failed(hr))
     return hr;
-  JobState& job = jobState();
-  StepState& steps = stepState();
+  StepState& steps = job.steps;
   StreamFound video;
   if (media::failed(hr = findFirstStream(path, media::ids::kMediaTypeVideo, &video)))
     return hr;
@@ -152,10 +147,10 @@ HResult scanVideoSource(const std::string& path) {
   return media::kOk;
 }
 
-HResult scanFragments(const std::vector<FragmentEntry>& entries, bool videoOnlyFirst) {
-  JobState& job = jobState();
-  StepState& steps = stepState();
-  startFragmentScan(entries.size());
+HResult scanFragments(JobState& job, const std::vector<FragmentEntry>& entries,
+                      bool videoOnlyFirst) {
+  StepState& steps = job.steps;
+  startFragmentScan(job, entries.size());
   double rate = 1.0;
   int width = 1;
   int height = 1;
@@ -167,7 +162,7 @@ HResult scanFragments(const std::vector<FragmentEntry>& entries, bool videoOnlyF
     if (media::failed(hr) ||
         media::failed(hr = findFirstStream(path, media::ids::kMediaTypeVideo, &video)))
       return hr;
-    takeFragmentAudio(i, audio);
+    takeFragmentAudio(job, i, audio);
     if (video.found) {
       if (!videoOnlyFirst || !job.has_video)
         job.fragment_has_video[i] = true;
@@ -189,14 +184,14 @@ HResult scanFragments(const std::vector<FragmentEntry>& entries, bool videoOnlyF
   return media::kOk;
 }
 
-HResult scanAudioFragments(const std::vector<FragmentEntry>& entries) {
-  startFragmentScan(entries.size());
+HResult scanAudioFragments(JobState& job, const std::vector<FragmentEntry>& entries) {
+  startFragmentScan(job, entries.size());
   for (size_t i = 0; i < entries.size(); ++i) {
     AudioFound audio;
     const HResult hr = findAudio(system::utf16ToUtf8(entries[i].path), &audio);
     if (media::failed(hr))
       return hr;
-    takeFragmentAudio(i, audio);
+    takeFragmentAudio(job, i, audio);
   }
   return media::kOk;
 }

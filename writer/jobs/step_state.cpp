@@ -5,11 +5,6 @@
 
 namespace kvn::writer {
 
-StepState& stepState() {
-  static StepState state;
-  return state;
-}
-
 void applyAcceptedOutputNames(SmjsAction action, StepState& state) {
   const std::string base = state.output_folder + "/" + state.output_name;
   const bool video = action == SmjsAction::smjs_video || action == SmjsAction::smjs_joinvideo ||

@@ -1,8 +1,8 @@
 #pragma once
 // StepState: one job's dialog choices, shared by the job runner and the step dialogs and codec
 // pickers. The runner sets the start values before the first dialog of a job; the dialogs read
-// and change them; the runner reads the results after the last step. One record per process
-// (the writer runs one job per process). Text is UTF-8; folders are joined to names with '/'.
+// and change them; the runner reads the results after the last step. The job state holds the
+// process's one record (`JobState::steps`). Text is UTF-8; folders are joined to names with '/'.
 #include <array>
 #include <string>
 #include <vector>
@@ -55,9 +55,6 @@ struct StepState {
   // The pickers' pending check of the focused row after a key press; cleared at each job start.
   bool picker_check_pending = false;
 };
-
-// The process's record.
-StepState& stepState();
 
 // What the first-step dialog of `action` sets on accept from `output_folder` and
 // `output_name`: `output_base` and `output_path` (video: ".avi"; audio: ".wav"; the mix by

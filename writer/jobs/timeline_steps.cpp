@@ -9,7 +9,6 @@
 #include "writer/jobs/job_dialogs.h"
 #include "writer/jobs/job_messages.h"
 #include "writer/jobs/job_state.h"
-#include "writer/jobs/step_state.h"
 
 namespace kvn::writer {
 
@@ -21,8 +20,7 @@ namespace {
 constexpr const char* kWavWriterKey =
     "CLSID\\{3D78B8E2-6C4D-11D1-ADE2-0000F8754B99}\\InprocServer32";
 
-HResult newGroup(std::shared_ptr<media::TimelineGroup>* group) {
-  JobState& job = jobState();
+HResult newGroup(JobState& job, std::shared_ptr<media::TimelineGroup>* group) {
   if (!job.timeline)
     job.timeline = media::createTimeline();
   std::shared_ptr<media::TimelineObject> node;
@@ -71,18 +69,18 @@ HResult fileWriterBehind(media::FilterGraph& graph, media::Filter& upstream,
 
 }  // namespace
 
-HResult addUntypedGroup(std::shared_ptr<media::TimelineGroup>* group) {
-  HResult hr = newGroup(group);
+HResult addUntypedGroup(JobState& job, std::shared_ptr<media::TimelineGroup>* group) {
+  HResult hr = newGroup(job, group);
   if (media::failed(hr))
     return hr;
-  return jobState().timeline->addGroup(*group);
+  return job.timeline->addGroup(*group);
 }
 
-HResult addVideoGroup(std::shared_ptr<media::TimelineGroup>* group) {
-  HResult hr = newGroup(group);
+HResult addVideoGroup(JobState& job, std::shared_ptr<media::TimelineGroup>* group) {
+  HResult hr = newGroup(job, group);
   if (media::failed(hr))
     return hr;
-  const StepState& steps = stepState();
+  const StepState& steps = job.steps;
   media::MediaType type;
   type.majorType = media::ids::kMediaTypeVideo;
   if (media::failed(hr = (*group)->setMediaType(type)))
@@ -102,11 +100,11 @@ HResult addVideoGroup(std::shared_ptr<media::TimelineGroup>* group) {
     return hr;
   if (media::failed(hr = (*group)->setOutputFps(static_cast<double>(steps.frame_rate))))
     return hr;
-  return jobState().timeline->addGroup(*group);
+  return job.timeline->addGroup(*group);
 }
 
-HResult addAudioGroup(std::shared_ptr<media::TimelineGroup>* group) {
-  HResult hr = newGroup(group);
+HResult addAudioGroup(JobState& job, std::shared_ptr<media::TimelineGroup>* group) {
+  HResult hr = newGroup(job, group);
   if (media::failed(hr))
     return hr;
   media::MediaType type;
@@ -115,19 +113,20 @@ HResult addAudioGroup(std::shared_ptr<media::TimelineGroup>* group) {
     return hr;
   if (media::failed(hr = (*group)->getMediaType(&type)))
     return hr;
-  create_audio_compressor();
-  apply_audio_format();
+  create_audio_compressor(job);
+  apply_audio_format(job);
   int channels = 2;
   int rate = 44100;
-  pcmGroupChannelsAndRate(&channels, &rate);
+  pcmGroupChannelsAndRate(job, &channels, &rate);
   if (media::failed(hr = (*group)->setMediaType(media::pcmMediaType(channels, rate))))
     return hr;
-  return jobState().timeline->addGroup(*group);
+  return job.timeline->addGroup(*group);
 }
 
-HResult addTrack(media::TimelineGroup& group, std::shared_ptr<media::TimelineTrack>* track) {
+HResult addTrack(JobState& job, media::TimelineGroup& group,
+                 std::shared_ptr<media::TimelineTrack>* track) {
   std::shared_ptr<media::TimelineObject> node;
-  HResult hr = jobState().timeline->createEmptyNode(media::TimelineNodeType::Track, &node);
+  HResult hr = job.timeline->createEmptyNode(media::TimelineNodeType::Track, &node);
   if (media::failed(hr))
     return hr;
   *track = std::dynamic_pointer_cast<media::TimelineTrack>(node);
@@ -136,10 +135,10 @@ HResult addTrack(media::TimelineGroup& group, std::shared_ptr<media::TimelineTra
   return group.vTrackInsBefore(*track, 0);
 }
 
-HResult addSource(media::TimelineTrack& track, const std::string& path, double start, double stop,
-                  std::optional<std::pair<double, double>> mediaTimes, bool stretch) {
+HResult addSource(JobState& job, media::TimelineTrack& track, const std::string& path, double start,
+                  double stop, std::optional<std::pair<double, double>> mediaTimes, bool stretch) {
   std::shared_ptr<media::TimelineObject> node;
-  HResult hr = jobState().timeline->createEmptyNode(media::TimelineNodeType::Source, &node);
+  HResult hr = job.timeline->createEmptyNode(media::TimelineNodeType::Source, &node);
   if (media::failed(hr))
     return hr;
   auto source = std::dynamic_pointer_cast<media::TimelineSource>(node);
@@ -157,8 +156,7 @@ HResult addSource(media::TimelineTrack& track, const std::string& path, double s
   return track.srcAdd(source);
 }
 
-HResult renderTimeline(bool smart, bool dynamicSources) {
-  JobState& job = jobState();
+HResult renderTimeline(JobState& job, bool smart, bool dynamicSources) {
   job.render_engine = smart ? media::createSmartRenderEngine() : media::createRenderEngine();
   HResult hr = media::kOk;
   if (dynamicSources && media::failed(hr = job.render_engine->setDynamicReconnectLevel(1)))
@@ -170,8 +168,8 @@ HResult renderTimeline(bool smart, bool dynamicSources) {
   return job.render_engine->getFilterGraph(&job.graph);
 }
 
-HResult buildAviBackEnd(bool withAudio, bool useVideoCompressor, const std::string& file) {
-  JobState& job = jobState();
+HResult buildAviBackEnd(JobState& job, bool withAudio, bool useVideoCompressor,
+                        const std::string& file) {
   media::FilterGraph& graph = *job.graph;
   HResult hr = media::createFilter(media::ids::kAviMux, &job.avi_mux);
   if (media::failed(hr))
@@ -208,8 +206,7 @@ HResult buildAviBackEnd(bool withAudio, bool useVideoCompressor, const std::stri
   return media::kOk;
 }
 
-HResult build_audio_back_end(int pcmRate, const std::string& file) {
-  JobState& job = jobState();
+HResult build_audio_back_end(JobState& job, int pcmRate, const std::string& file) {
   media::FilterGraph& graph = *job.graph;
   std::shared_ptr<media::Filter> wav;
   HResult hr = media::createFilter(media::ids::kWavWriter, &wav);
@@ -240,8 +237,8 @@ HResult build_audio_back_end(int pcmRate, const std::string& file) {
   return media::kOk;
 }
 
-HResult setMuxInterleaving(bool full) {
-  auto* mux = jobState().avi_mux ? jobState().avi_mux->control<media::AviMuxControl>() : nullptr;
+HResult setMuxInterleaving(JobState& job, bool full) {
+  auto* mux = job.avi_mux ? job.avi_mux->control<media::AviMuxControl>() : nullptr;
   if (!mux)
     return media::kNoInterface;
   HResult hr = mux->setMode(full ? media::InterleaveMode::Full : media::InterleaveMode::Capture);
@@ -252,9 +249,9 @@ HResult setMuxInterleaving(bool full) {
   return mux->setMasterStream(1);
 }
 
-HResult configureVideoCodec() {
-  const StepState& steps = stepState();
-  auto& codec = jobState().video_compressor;
+HResult configureVideoCodec(JobState& job) {
+  const StepState& steps = job.steps;
+  auto& codec = job.video_compressor;
   const int row = steps.video_codec_row;
   if (!codec || row < 0 || row >= static_cast<int>(steps.video_codec_caps.size()) ||
       !(steps.video_codec_caps[static_cast<size_t>(row)] & 4))
@@ -262,16 +259,15 @@ HResult configureVideoCodec() {
   JobDialogs* dialogs = jobDialogs();
   if (!dialogs)
     return media::kOk;
-  const HResult hr = dialogs->showCodecConfiguration(*codec, jobState().owner_window);
+  const HResult hr = dialogs->showCodecConfiguration(*codec, job.owner_window);
   if (hr == media::kNoInterface || hr == media::kNoDialog)
     return media::kOk;
   return hr;
 }
 
-GraphOutcome runBuiltGraph(const std::string& title, const std::string& destination, bool autoClose,
-                           int64_t positionBase) {
-  JobState& job = jobState();
-  StepState& steps = stepState();
+GraphOutcome runBuiltGraph(JobState& job, const std::string& title, const std::string& destination,
+                           bool autoClose, int64_t positionBase) {
+  StepState& steps = job.steps;
   steps.step_title = title;
   JobDialogs* dialogs = jobDialogs();
   if (!dialogs || !job.graph)
@@ -293,17 +289,17 @@ GraphOutcome runBuiltGraph(const std::string& title, const std::string& destinat
   const media::GraphEvent ending = job.graph->endingEvent();
   if (ending.code == media::kEventErrorAbort) {
     // The abort's own code, so the user reads what went wrong (no space left, ...).
-    reportFailure(media::failed(ending.param1) ? ending.param1 : media::kFail);
+    reportFailure(job, media::failed(ending.param1) ? ending.param1 : media::kFail);
     return GraphOutcome::Failed;
   }
   return completed ? GraphOutcome::Completed : GraphOutcome::Stopped;
 }
 
-void settleOutput(OutputFile& output, GraphOutcome outcome) {
+void settleOutput(const JobState& job, OutputFile& output, GraphOutcome outcome) {
   switch (outcome) {
     case GraphOutcome::Completed:
       if (const HResult hr = output.commit(); media::failed(hr))
-        reportFailure(hr);
+        reportFailure(job, hr);
       return;
     case GraphOutcome::Stopped:
       output.keepPartial();
@@ -314,10 +310,10 @@ void settleOutput(OutputFile& output, GraphOutcome outcome) {
   }
 }
 
-bool reserveOutput(OutputFile& output, const std::string& finalPath) {
+bool reserveOutput(const JobState& job, OutputFile& output, const std::string& finalPath) {
   const HResult hr = output.reserve(finalPath);
   if (media::failed(hr)) {
-    reportFailure(hr);
+    reportFailure(job, hr);
     return false;
   }
   return true;

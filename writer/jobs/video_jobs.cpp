@@ -4,7 +4,6 @@
 
 #include "platform/media/media_guids.h"
 #include "platform/system/text.h"
-#include "platform/win32ui/message_numbers.h"
 #include "writer/jobs/audio_jobs.h"
 #include "writer/jobs/codec_routines.h"
 #include "writer/jobs/graph_routines.h"
@@ -13,7 +12,6 @@
 #include "writer/jobs/job_state.h"
 #include "writer/jobs/logo_track.h"
 #include "writer/jobs/source_scan.h"
-#include "writer/jobs/step_state.h"
 #include "writer/jobs/temporary_file.h"
 #include "writer/jobs/timeline_steps.h"
 #include "writer/server/fragment_list.h"
@@ -28,21 +26,21 @@ constexpr const char* kProcessingTitle = "Korvane Wizard - Media Processing";
 constexpr const char* kPhaseOneTitle = "Korvane Wizard - Media Processing PHASE 1 of 2";
 constexpr const char* kPhaseTwoTitle = "Korvane Wizard - Media Processing PHASE 2 of 2";
 
-void streamMissing(const char* text) {
-  showJobMessage(text, "Warning", win32ui::MB_OK | win32ui::MB_ICONWARNING);
+void streamMissing(const JobState& job, const char* text) {
+  showJobMessage(job, text, "Warning", MessageIcon::warning);
 }
 
-void videoStartValues() {
-  StepState& steps = stepState();
+void videoStartValues(JobState& job) {
+  StepState& steps = job.steps;
   steps.video_codec_row = -1;
   steps.audio_codec_row = -1;
   steps.video_quality = 100;
   steps.key_frame_interval = 60;
 }
 
-bool runVideoSteps(SmjsAction action) {
+bool runVideoSteps(JobState& job, SmjsAction action) {
   JobDialogs* dialogs = jobDialogs();
-  return dialogs && dialogs->runSteps(action, stepState(), jobState().owner_window);
+  return dialogs && dialogs->runSteps(action, job.steps, job.owner_window);
 }
 
 // The source's own video type, as the media detector reports it.
@@ -65,17 +63,16 @@ HResult setCopyType(media::TimelineGroup& group, const media::MediaType& type) {
 }
 
 // The video compressor of the chosen row with its settings.
-void prepareVideoCompressor() {
-  create_video_compressor();
-  apply_video_settings();
+void prepareVideoCompressor(JobState& job) {
+  create_video_compressor(job);
+  apply_video_settings(job);
 }
 
 // The fragments back to back on one track, each in list order at its place on the timeline:
 // entries with neither stream are skipped, an entry without this track's stream leaves its length
 // empty. *end (when given) is where the last one ends.
-HResult layFragmentsBackToBack(media::TimelineTrack& track,
+HResult layFragmentsBackToBack(JobState& job, media::TimelineTrack& track,
                                const std::vector<FragmentEntry>& entries, bool video, double* end) {
-  const JobState& job = jobState();
   const std::vector<bool>& hasStream = video ? job.fragment_has_video : job.fragment_has_audio;
   double t = 0;
   for (size_t i = 0; i < entries.size(); ++i) {
@@ -83,7 +80,7 @@ HResult layFragmentsBackToBack(media::TimelineTrack& track,
       continue;
     const double len = entries[i].end - entries[i].begin;
     if (hasStream[i]) {
-      const HResult hr = addSource(track, system::utf16ToUtf8(entries[i].path), t, t + len,
+      const HResult hr = addSource(job, track, system::utf16ToUtf8(entries[i].path), t, t + len,
                                    std::pair{entries[i].begin, entries[i].end}, video);
       if (media::failed(hr))
         return hr;
@@ -97,7 +94,7 @@ HResult layFragmentsBackToBack(media::TimelineTrack& track,
 
 }  // namespace
 
-int probe_container(const std::string& path) {
+int probe_container(const JobState& job, const std::string& path) {
   std::shared_ptr<media::Filter> source;
   HResult hr = media::createFilter(media::ids::kAsyncFileSource, &source);
   auto* loader = source ? source->control<media::FileSourceControl>() : nullptr;
@@ -109,7 +106,7 @@ int probe_container(const std::string& path) {
   if (media::succeeded(hr) && !(pin = find_pin(*source, media::PinDirection::Output)))
     hr = media::kNotFound;
   if (media::failed(hr)) {
-    reportFailure(hr);
+    reportFailure(job, hr);
     return 0;
   }
   const media::Guid codes[] = {media::ids::kSubtypeAiff,       media::ids::kSubtypeAsf,
@@ -129,44 +126,44 @@ int probe_container(const std::string& path) {
   return 0;
 }
 
-void extract_video() {
-  JobState& job = jobState();
-  StepState& steps = stepState();
-  HResult hr = scanVideoSource(job.source_path);
+void extract_video(JobState& job) {
+  StepState& steps = job.steps;
+  HResult hr = scanVideoSource(job, job.source_path);
   if (media::failed(hr)) {
-    reportFailure(hr);
+    reportFailure(job, hr);
     return;
   }
   if (!job.has_video) {
-    streamMissing("Video stream was not found!");
+    streamMissing(job, "Video stream was not found!");
     return;
   }
-  videoStartValues();
-  steps.fast_allowed = steps.fast_mode = probe_container(job.source_path) == 3 ? 1 : 0;
+  videoStartValues(job);
+  steps.fast_allowed = steps.fast_mode = probe_container(job, job.source_path) == 3 ? 1 : 0;
   steps.include_audio = job.has_audio ? 1 : 0;
-  if (!runVideoSteps(SmjsAction::smjs_video))
+  if (!runVideoSteps(job, SmjsAction::smjs_video))
     return;
 
   const bool fast = steps.fast_mode == 1;
   const bool withAudio = steps.include_audio == 1 && job.has_audio;
   const bool twoPhases = fast && withAudio;
   const double len = job.job_end - job.job_begin;
-  auto fail = [](HResult code) { reportFailure(code); };
+  auto fail = [&job](HResult code) { reportFailure(job, code); };
 
   job.timeline = media::createTimeline();
   std::shared_ptr<media::TimelineGroup> video;
   std::shared_ptr<media::TimelineTrack> track;
-  hr = fast ? addUntypedGroup(&video) : addVideoGroup(&video);
+  hr = fast ? addUntypedGroup(job, &video) : addVideoGroup(job, &video);
   if (media::failed(hr))
     return fail(hr);
   if (!fast)
-    add_logo_track(*video);
-  if (media::failed(hr = addTrack(*video, &track)))
+    add_logo_track(job, *video);
+  if (media::failed(hr = addTrack(job, *video, &track)))
     return fail(hr);
   if (fast) {
-    hr = addSource(*track, job.source_path, 0, job.stream_length, std::nullopt, false);
+    hr = addSource(job, *track, job.source_path, 0, job.stream_length, std::nullopt, false);
   } else {
-    hr = addSource(*track, job.source_path, 0, len, std::pair{job.job_begin, job.job_end}, true);
+    hr = addSource(job, *track, job.source_path, 0, len, std::pair{job.job_begin, job.job_end},
+                   true);
   }
   if (media::failed(hr))
     return fail(hr);
@@ -176,20 +173,20 @@ void extract_video() {
         media::failed(hr = setCopyType(*video, type)))
       return fail(hr);
   } else {
-    prepareVideoCompressor();
+    prepareVideoCompressor(job);
     if (withAudio) {
       std::shared_ptr<media::TimelineGroup> audio;
       std::shared_ptr<media::TimelineTrack> audioTrack;
-      if (media::failed(hr = addAudioGroup(&audio)) ||
-          media::failed(hr = addTrack(*audio, &audioTrack)) ||
-          media::failed(hr = addSource(*audioTrack, job.source_path, 0, len,
+      if (media::failed(hr = addAudioGroup(job, &audio)) ||
+          media::failed(hr = addTrack(job, *audio, &audioTrack)) ||
+          media::failed(hr = addSource(job, *audioTrack, job.source_path, 0, len,
                                        std::pair{job.job_begin, job.job_end}, false)))
         return fail(hr);
     }
   }
-  if (media::failed(hr = renderTimeline(fast, false)))
+  if (media::failed(hr = renderTimeline(job, fast, false)))
     return fail(hr);
-  bypass_filter_class(*job.graph, true);
+  bypass_filter_class(job, *job.graph, true);
 
   // Phase 1 writes a file of this job's own in the temporary folder (gone when the job ends);
   // a single phase writes beside the output and gives it its name at the end.
@@ -199,23 +196,23 @@ void extract_video() {
     if (media::failed(hr = phaseOne.create("kwavitmp", ".avi")))
       return fail(hr);
     job.temp_path = phaseOne.path();
-  } else if (!reserveOutput(output, steps.output_path)) {
+  } else if (!reserveOutput(job, output, steps.output_path)) {
     return;
   }
   const std::string& file = twoPhases ? job.temp_path : output.temporaryPath();
-  if (media::failed(hr = buildAviBackEnd(!fast && withAudio, !fast, file)))
+  if (media::failed(hr = buildAviBackEnd(job, !fast && withAudio, !fast, file)))
     return fail(hr);
   remove_unconnected_filters(*job.graph);
-  if (!fast && withAudio && media::failed(hr = setMuxInterleaving(false)))
+  if (!fast && withAudio && media::failed(hr = setMuxInterleaving(job, false)))
     return fail(hr);
-  if (!fast && media::failed(hr = configureVideoCodec()))
+  if (!fast && media::failed(hr = configureVideoCodec(job)))
     return fail(hr);
 
   const int64_t positionBase = fast ? static_cast<int64_t>(job.job_begin * 10'000'000) : 0;
-  const GraphOutcome outcome = runBuiltGraph(twoPhases ? kPhaseOneTitle : kProcessingTitle,
+  const GraphOutcome outcome = runBuiltGraph(job, twoPhases ? kPhaseOneTitle : kProcessingTitle,
                                              steps.output_base, twoPhases, positionBase);
   if (!twoPhases) {
-    settleOutput(output, outcome);
+    settleOutput(job, output, outcome);
   } else if (outcome == GraphOutcome::Completed) {
     if (job.range_position)
       job.range_position->getStopTime(&job.job_end);
@@ -223,14 +220,13 @@ void extract_video() {
     // first: phase 2 takes the sound of that span, not of what lies past the end.
     if (job.stream_length > 0)
       job.job_end = std::min(job.job_end, job.stream_length);
-    run_phase_two();
+    run_phase_two(job);
   }
 }
 
-void run_phase_two() {
-  JobState& job = jobState();
-  StepState& steps = stepState();
-  auto fail = [](HResult code) { reportFailure(code); };
+void run_phase_two(JobState& job) {
+  StepState& steps = job.steps;
+  auto fail = [&job](HResult code) { reportFailure(job, code); };
   if (job.render_engine)
     job.render_engine->scrapIt();
   job.releaseGraph();
@@ -245,101 +241,100 @@ void run_phase_two() {
   job.timeline = media::createTimeline();
   std::shared_ptr<media::TimelineGroup> video, audio;
   std::shared_ptr<media::TimelineTrack> track, audioTrack;
-  if (media::failed(hr = addUntypedGroup(&video)) || media::failed(hr = addTrack(*video, &track)) ||
-      media::failed(hr = addSource(*track, job.temp_path, 0, lv, std::nullopt, false)) ||
+  if (media::failed(hr = addUntypedGroup(job, &video)) ||
+      media::failed(hr = addTrack(job, *video, &track)) ||
+      media::failed(hr = addSource(job, *track, job.temp_path, 0, lv, std::nullopt, false)) ||
       media::failed(hr = setCopyType(*video, tempType)))
     return fail(hr);
-  if (media::failed(hr = addAudioGroup(&audio)) ||
-      media::failed(hr = addTrack(*audio, &audioTrack)) ||
-      media::failed(hr = addSource(*audioTrack, job.source_path, 0, lv,
+  if (media::failed(hr = addAudioGroup(job, &audio)) ||
+      media::failed(hr = addTrack(job, *audio, &audioTrack)) ||
+      media::failed(hr = addSource(job, *audioTrack, job.source_path, 0, lv,
                                    std::pair{job.job_begin, job.job_end}, false)))
     return fail(hr);
-  if (media::failed(hr = renderTimeline(true, false)))
+  if (media::failed(hr = renderTimeline(job, true, false)))
     return fail(hr);
-  bypass_filter_class(*job.graph, false);
+  bypass_filter_class(job, *job.graph, false);
   OutputFile output;
-  if (!reserveOutput(output, steps.output_path))
+  if (!reserveOutput(job, output, steps.output_path))
     return;
-  if (media::failed(hr = buildAviBackEnd(true, false, output.temporaryPath())))
+  if (media::failed(hr = buildAviBackEnd(job, true, false, output.temporaryPath())))
     return fail(hr);
   remove_unconnected_filters(*job.graph);
-  if (media::failed(hr = setMuxInterleaving(true)))
+  if (media::failed(hr = setMuxInterleaving(job, true)))
     return fail(hr);
-  settleOutput(output, runBuiltGraph(kPhaseTwoTitle, steps.output_base, false, 0));
+  settleOutput(job, output, runBuiltGraph(job, kPhaseTwoTitle, steps.output_base, false, 0));
 }
 
-void join_video() {
-  JobState& job = jobState();
-  StepState& steps = stepState();
+void join_video(JobState& job) {
+  StepState& steps = job.steps;
   const auto& entries = fragmentList().entries();
-  auto fail = [](HResult code) { reportFailure(code); };
-  HResult hr = scanFragments(entries, false);
+  auto fail = [&job](HResult code) { reportFailure(job, code); };
+  HResult hr = scanFragments(job, entries, false);
   if (media::failed(hr))
     return fail(hr);
   if (!job.has_video) {
-    streamMissing("Video stream was not found!");
+    streamMissing(job, "Video stream was not found!");
     return;
   }
-  videoStartValues();
+  videoStartValues(job);
   steps.join_with_audio = 1;
-  if (!runVideoSteps(SmjsAction::smjs_joinvideo))
+  if (!runVideoSteps(job, SmjsAction::smjs_joinvideo))
     return;
   const bool withAudio = steps.join_with_audio == 1 && job.has_audio;
 
   job.timeline = media::createTimeline();
   std::shared_ptr<media::TimelineGroup> video;
   std::shared_ptr<media::TimelineTrack> track;
-  if (media::failed(hr = addVideoGroup(&video)))
+  if (media::failed(hr = addVideoGroup(job, &video)))
     return fail(hr);
   job.job_begin = 0;
   job.job_end = 0;
   for (const auto& entry : entries)
     job.job_end += entry.end - entry.begin;
-  add_logo_track(*video);
-  if (media::failed(hr = addTrack(*video, &track)))
+  add_logo_track(job, *video);
+  if (media::failed(hr = addTrack(job, *video, &track)))
     return fail(hr);
   // Every entry with a stream takes its length on both tracks, so video and audio stay in step.
-  if (media::failed(hr = layFragmentsBackToBack(*track, entries, true, &job.job_end)))
+  if (media::failed(hr = layFragmentsBackToBack(job, *track, entries, true, &job.job_end)))
     return fail(hr);
-  prepareVideoCompressor();
+  prepareVideoCompressor(job);
   if (withAudio) {
     std::shared_ptr<media::TimelineGroup> audio;
     std::shared_ptr<media::TimelineTrack> audioTrack;
-    if (media::failed(hr = addAudioGroup(&audio)) ||
-        media::failed(hr = addTrack(*audio, &audioTrack)) ||
-        media::failed(hr = layFragmentsBackToBack(*audioTrack, entries, false, nullptr)))
+    if (media::failed(hr = addAudioGroup(job, &audio)) ||
+        media::failed(hr = addTrack(job, *audio, &audioTrack)) ||
+        media::failed(hr = layFragmentsBackToBack(job, *audioTrack, entries, false, nullptr)))
       return fail(hr);
   }
-  if (media::failed(hr = renderTimeline(false, true)))
+  if (media::failed(hr = renderTimeline(job, false, true)))
     return fail(hr);
   OutputFile output;
-  if (!reserveOutput(output, steps.output_path))
+  if (!reserveOutput(job, output, steps.output_path))
     return;
-  if (media::failed(hr = buildAviBackEnd(withAudio, true, output.temporaryPath())))
+  if (media::failed(hr = buildAviBackEnd(job, withAudio, true, output.temporaryPath())))
     return fail(hr);
-  if (withAudio && media::failed(hr = setMuxInterleaving(false)))
+  if (withAudio && media::failed(hr = setMuxInterleaving(job, false)))
     return fail(hr);
-  if (media::failed(hr = configureVideoCodec()))
+  if (media::failed(hr = configureVideoCodec(job)))
     return fail(hr);
-  settleOutput(output, runBuiltGraph(kProcessingTitle, steps.output_base, false, 0));
+  settleOutput(job, output, runBuiltGraph(job, kProcessingTitle, steps.output_base, false, 0));
 }
 
-void mix() {
-  JobState& job = jobState();
-  StepState& steps = stepState();
+void mix(JobState& job) {
+  StepState& steps = job.steps;
   const auto& entries = fragmentList().entries();
-  auto fail = [](HResult code) { reportFailure(code); };
-  HResult hr = scanFragments(entries, true);
+  auto fail = [&job](HResult code) { reportFailure(job, code); };
+  HResult hr = scanFragments(job, entries, true);
   if (media::failed(hr))
     return fail(hr);
   if (!job.has_audio) {
-    streamMissing("Audio stream was not found!");
+    streamMissing(job, "Audio stream was not found!");
     return;
   }
-  videoStartValues();
+  videoStartValues(job);
   steps.mix_with_video = job.has_video ? 1 : 0;
   steps.mix_to_mp3 = 0;
-  if (!runVideoSteps(SmjsAction::smjs_mix))
+  if (!runVideoSteps(job, SmjsAction::smjs_mix))
     return;
   const bool withVideo = steps.mix_with_video == 1 && job.has_video;
 
@@ -352,46 +347,47 @@ void mix() {
   if (withVideo) {
     std::shared_ptr<media::TimelineGroup> video;
     std::shared_ptr<media::TimelineTrack> track;
-    if (media::failed(hr = addVideoGroup(&video)))
+    if (media::failed(hr = addVideoGroup(job, &video)))
       return fail(hr);
-    add_logo_track(*video);
-    if (media::failed(hr = addTrack(*video, &track)))
+    add_logo_track(job, *video);
+    if (media::failed(hr = addTrack(job, *video, &track)))
       return fail(hr);
     for (size_t i = 0; i < entries.size(); ++i) {
       if (!job.fragment_has_video[i])
         continue;
       const double len = entries[i].end - entries[i].begin;
-      if (media::failed(hr = addSource(*track, system::utf16ToUtf8(entries[i].path), 0, len,
+      if (media::failed(hr = addSource(job, *track, system::utf16ToUtf8(entries[i].path), 0, len,
                                        std::pair{entries[i].begin, entries[i].end}, true)))
         return fail(hr);
       break;
     }
-    prepareVideoCompressor();
+    prepareVideoCompressor(job);
   }
   std::shared_ptr<media::TimelineGroup> audio;
-  if (media::failed(hr = addAudioGroup(&audio)))
+  if (media::failed(hr = addAudioGroup(job, &audio)))
     return fail(hr);
   for (size_t i = 0; i < entries.size(); ++i) {
     if (!job.fragment_has_audio[i])
       continue;
     std::shared_ptr<media::TimelineTrack> track;
     const double len = entries[i].end - entries[i].begin;
-    if (media::failed(hr = addTrack(*audio, &track)) ||
-        media::failed(hr = addSource(*track, system::utf16ToUtf8(entries[i].path), 0, len,
+    if (media::failed(hr = addTrack(job, *audio, &track)) ||
+        media::failed(hr = addSource(job, *track, system::utf16ToUtf8(entries[i].path), 0, len,
                                      std::pair{entries[i].begin, entries[i].end}, false)))
       return fail(hr);
   }
-  if (media::failed(hr = renderTimeline(false, true)))
+  if (media::failed(hr = renderTimeline(job, false, true)))
     return fail(hr);
 
   if (withVideo) {
     OutputFile output;
-    if (!reserveOutput(output, steps.output_path))
+    if (!reserveOutput(job, output, steps.output_path))
       return;
-    if (media::failed(hr = buildAviBackEnd(true, true, output.temporaryPath())) ||
-        media::failed(hr = setMuxInterleaving(false)) || media::failed(hr = configureVideoCodec()))
+    if (media::failed(hr = buildAviBackEnd(job, true, true, output.temporaryPath())) ||
+        media::failed(hr = setMuxInterleaving(job, false)) ||
+        media::failed(hr = configureVideoCodec(job)))
       return fail(hr);
-    settleOutput(output, runBuiltGraph(kProcessingTitle, steps.output_base, false, 0));
+    settleOutput(job, output, runBuiltGraph(job, kProcessingTitle, steps.output_base, false, 0));
     return;
   }
   // Audio only. A mix whose step dialog chose video while no fragment has any writes WAV under
@@ -403,7 +399,7 @@ void mix() {
       steps.output_base.resize(steps.output_base.size() - avi.size());
     steps.output_path = steps.output_base + ".wav";
   }
-  runAudioGraph(steps.mix_to_mp3 == 1);
+  runAudioGraph(job, steps.mix_to_mp3 == 1);
 }
 
 }  // namespace kvn::writer

@@ -8,14 +8,16 @@
 
 namespace kvn::writer {
 
-void extract_video();
-void run_phase_two();
-void join_video();
-void mix();
+struct JobState;
+
+void extract_video(JobState& job);
+void run_phase_two(JobState& job);
+void join_video(JobState& job);
+void mix(JobState& job);
 
 // The container of a file as the file source offers it: 1 AIFF, 2 ASF, 3 AVI, 4 AU, 5 DSS audio,
 // 6 DSS video, 7 MPEG-1 audio, 8 MPEG-1 system, 9 MPEG-1 video, 10 MPEG-1 video CD, 11 WAVE,
 // 0 none of these (a file that cannot be loaded is reported and gives 0).
-int probe_container(const std::string& path);
+int probe_container(const JobState& job, const std::string& path);
 
 }  // namespace kvn::writer

@@ -19,6 +19,7 @@
 #include "platform/windows/window_directory.h"
 #include "tests/support/fixture_clips.h"
 #include "tests/support/temp_dir.h"
+#include "writer/dialogs/writer_job_dialogs.h"
 
 namespace kvn::writer {
 namespace {
@@ -45,19 +46,36 @@ struct DialogAnswer {
   int shown = 0;
   bool cancel = false;
   int unchosenFirst = 0;  // times "Full Frames" is answered before the compressor
-  CompressionDialog dialog() {
-    return [this](win32ui::HWND, avifile::CompressOptions* options) {
-      ++shown;
-      if (cancel)
-        return false;
-      if (shown <= unchosenFirst)
-        *options = avifile::CompressOptions{};
-      else
-        *options = avifile::optionsFor(kXvid, 10000);
-      return true;
-    };
+  bool choose(avifile::CompressOptions* options) {
+    ++shown;
+    if (cancel)
+      return false;
+    if (shown <= unchosenFirst)
+      *options = avifile::CompressOptions{};
+    else
+      *options = avifile::optionsFor(kXvid, 10000);
+    return true;
   }
 };
+
+// The writer's job dialogs with the compression dialog answered by the test.
+class AnsweredDialogs : public WriterJobDialogs {
+ public:
+  explicit AnsweredDialogs(DialogAnswer& answer) : answer_(answer) {}
+  bool chooseCompression(DialogOwner, avifile::CompressOptions* options) override {
+    return answer_.choose(options);
+  }
+
+ private:
+  DialogAnswer& answer_;
+};
+
+// Runs the engine's Rip with the compression dialog answered by `answer`.
+void rip(DialogAnswer& answer, SmjsJob& job) {
+  setJobDialogs(std::make_unique<AnsweredDialogs>(answer));
+  AviFileEngine().Rip(job);
+  setJobDialogs(nullptr);
+}
 
 // Frames of a video file decoded to BGRA, by the number drawn in each.
 std::vector<int> decodedFrameNumbers(const std::filesystem::path& file) {
@@ -170,7 +188,7 @@ TEST_F(AviFileEngineTest, CopyThinsFramesAndCopiesTheAudio) {
   for (const Case& c : cases) {
     SmjsJob j = job(source, 1, 2);
     j.Freq = c.Freq;
-    AviFileEngine(answer.dialog()).Rip(j);
+    rip(answer, j);
     EXPECT_EQ(j.ID, 7);
     EXPECT_EQ(decodedFrameNumbers(j.OutFilePath), c.frames) << "Freq " << c.Freq;
     // One second of 44.1 kHz audio, copied unchanged.
@@ -181,13 +199,13 @@ TEST_F(AviFileEngineTest, CopyThinsFramesAndCopiesTheAudio) {
 TEST_F(AviFileEngineTest, RangeOfOneSampleAndRangePastTheEnd) {
   const auto source = clip(2.0);
   SmjsJob one = job(source, 1, 1);
-  AviFileEngine(answer.dialog()).Rip(one);
+  rip(answer, one);
   EXPECT_EQ(one.ID, 7);
   EXPECT_EQ(decodedFrameNumbers(one.OutFilePath), std::vector<int>{11});
 
   // The range is held inside the stream: frames 11 to 21, the last one.
   SmjsJob past = job(source, 1, 9);
-  AviFileEngine(answer.dialog()).Rip(past);
+  rip(answer, past);
   EXPECT_EQ(past.ID, 7);
   const auto frames = decodedFrameNumbers(past.OutFilePath);
   ASSERT_EQ(frames.size(), 11u);
@@ -196,7 +214,7 @@ TEST_F(AviFileEngineTest, RangeOfOneSampleAndRangePastTheEnd) {
 
   // An end before the begin copies nothing and still ends normally.
   SmjsJob reversed = job(source, 1, 0);
-  AviFileEngine(answer.dialog()).Rip(reversed);
+  rip(answer, reversed);
   EXPECT_EQ(reversed.ID, 7);
   EXPECT_TRUE(decodedFrameNumbers(reversed.OutFilePath).empty());
 }
@@ -223,7 +241,7 @@ TEST_F(AviFileEngineTest, CaptionShowsProgressOfFramesThenAudioChunks) {
   CaptionWindow progress("0 % copied");
   CaptionWindow other("Something else");
   SmjsJob j = job(source, 0, 6);
-  AviFileEngine(answer.dialog()).Rip(j);
+  rip(answer, j);
   EXPECT_EQ(j.ID, 7);
   const std::vector<std::string> expected = {
       "8 % copied",  "16 % copied",  "25 % copied", "33 % copied", "41 % copied",
@@ -238,7 +256,7 @@ TEST_F(AviFileEngineTest, OneSampleRangeShowsFiftyPercent) {
   const auto source = clip(2.0);
   CaptionWindow progress("0 % copied");
   SmjsJob j = job(source, 1, 1);
-  AviFileEngine(answer.dialog()).Rip(j);
+  rip(answer, j);
   EXPECT_EQ(progress.captions, (std::vector<std::string>{"50 % copied", "100 % copied"}));
 }
 
@@ -250,7 +268,7 @@ TEST_F(AviFileEngineTest, FlagFileStopsTheCopyAndLeavesAPlayableFile) {
     if (caption == "50 % copied")
       test::writeFile(j.FlagFilePath, "1");
   };
-  AviFileEngine(answer.dialog()).Rip(j);
+  rip(answer, j);
   EXPECT_EQ(j.ID, 7);
   EXPECT_EQ(progress.captions.back(), "50 % copied");
   // The frames written before the flag appeared (0 to 11), no audio.
@@ -264,7 +282,7 @@ TEST_F(AviFileEngineTest, FlagFileBeforeTheStartEndsAtOnce) {
   const auto source = clip(2.0);
   SmjsJob j = job(source, 0, 1);
   test::writeFile(j.FlagFilePath, "");
-  AviFileEngine(answer.dialog()).Rip(j);
+  rip(answer, j);
   EXPECT_EQ(j.ID, 7);
   EXPECT_EQ(answer.shown, 0);
   EXPECT_FALSE(std::filesystem::exists(j.OutFilePath));
@@ -274,7 +292,7 @@ TEST_F(AviFileEngineTest, CompressionDialogCancelAndUncompressedChoice) {
   const auto source = clip(2.0);
   answer.cancel = true;
   SmjsJob cancelled = job(source, 0, 1);
-  AviFileEngine(answer.dialog()).Rip(cancelled);
+  rip(answer, cancelled);
   EXPECT_EQ(cancelled.ID, 7);
   EXPECT_EQ(answer.shown, 1);
 
@@ -283,7 +301,7 @@ TEST_F(AviFileEngineTest, CompressionDialogCancelAndUncompressedChoice) {
   again.unchosenFirst = 1;
   win32ui::automation::AnswerMessageBox(win32ui::IDOK);
   SmjsJob j = job(source, 0, 1);
-  AviFileEngine(again.dialog()).Rip(j);
+  rip(again, j);
   EXPECT_EQ(again.shown, 2);
   const auto boxes = win32ui::automation::MessageBoxesShown();
   ASSERT_FALSE(boxes.empty());
@@ -299,7 +317,7 @@ TEST_F(AviFileEngineTest, DumpLeavesTheLastFrameOfTheRangeAsBitmap) {
   j.action = 2;
   j.OutFilePath = (dir / "frame.bmp").string();
   test::writeFile(j.OutFilePath, std::string(500000, 'x'));  // a longer file is cut
-  AviFileEngine(answer.dialog()).Rip(j);
+  rip(answer, j);
   EXPECT_EQ(j.ID, 7);
   EXPECT_EQ(answer.shown, 0);
   const std::string bmp = test::readFile(j.OutFilePath);
@@ -326,7 +344,7 @@ TEST_F(AviFileEngineTest, LogoIsDrawnAtItsPositionIntoFreshFrames) {
   j.InsertBitmapPath = logoFile.string();
   j.percentX = 500;   // x = (160 - 40) / 2 = 60
   j.percentY = 1000;  // y = 120 - 30 = 90: the bottom edge
-  AviFileEngine(answer.dialog()).Rip(j);
+  rip(answer, j);
   EXPECT_EQ(j.ID, 7);
   const std::string frame = firstFrame(j.OutFilePath);
   ASSERT_EQ(frame.size(), size_t(kWidth) * kHeight * 4);
@@ -348,7 +366,7 @@ TEST_F(AviFileEngineTest, LogoIsDrawnAtItsPositionIntoFreshFrames) {
   SmjsJob plain = job(source, 1, 1);
   plain.action = 3;
   plain.InsertBitmapPath = (dir / "missing.bmp").string();
-  AviFileEngine(answer.dialog()).Rip(plain);
+  rip(answer, plain);
   EXPECT_EQ(plain.ID, 7);
   EXPECT_EQ(decodedFrameNumbers(plain.OutFilePath), std::vector<int>{11});
 }
@@ -389,7 +407,7 @@ TEST_F(AviFileEngineTest, FailuresEndTheJobWithTheStatusUnchanged) {
     SmjsJob j = job(c.source, 0, 1);
     j.OutFilePath = c.output;
     j.ID = 3;
-    AviFileEngine(answer.dialog()).Rip(j);
+    rip(answer, j);
     EXPECT_EQ(j.ID, 3) << c.name;
   }
   EXPECT_EQ(answer.shown, 0);
@@ -398,7 +416,7 @@ TEST_F(AviFileEngineTest, FailuresEndTheJobWithTheStatusUnchanged) {
   // Without audio the video is written and the job ends with the status unchanged.
   SmjsJob silent = job(noAudio, 0, 1);
   silent.ID = 3;
-  AviFileEngine(answer.dialog()).Rip(silent);
+  rip(answer, silent);
   EXPECT_EQ(silent.ID, 3);
   EXPECT_EQ(decodedFrameNumbers(silent.OutFilePath).size(), 11u);
 }
@@ -410,7 +428,7 @@ TEST_F(AviFileEngineTest, CompressedAudioIsCopiedUnchanged) {
     spec.audioCodec = codec;
     ASSERT_TRUE(test::makeClip(source, spec));
     SmjsJob j = job(source, 1, 2);
-    AviFileEngine(answer.dialog()).Rip(j);
+    rip(answer, j);
     EXPECT_EQ(j.ID, 7) << codec;
     std::string probe;
     test::runCommand(
@@ -453,7 +471,9 @@ TEST_F(AviFileEngineTest, RealCompressionDialogAnsweredByTheUser) {
     win32ui::automation::Click(dialog, win32ui::IDOK);
   });
   SmjsJob j = job(source, 1, 1);
+  installWriterJobDialogs();
   AviFileEngine().Rip(j);
+  setJobDialogs(nullptr);
   win32ui::automation::SetModalHook({});
   EXPECT_EQ(shown, 1);
   EXPECT_EQ(j.ID, 7);

@@ -87,7 +87,7 @@ TEST(GraphRoutines, UnconnectedFiltersGoInOneCallAndHalfConnectedOnesStay) {
 
 TEST(GraphRoutines, BypassLeavesOtherGraphsAloneAndKeepsTheRangeOnTheCopiedSource) {
   SourceGraph g;
-  bypass_filter_class(*g.graph, true);
+  bypass_filter_class(jobState(), *g.graph, true);
   EXPECT_EQ(namesIn(*g.graph), (std::vector<std::string>{"source", "decoder"}));
   EXPECT_TRUE(find_pin(*g.decoder, PinDirection::Input)->isConnected());
 
@@ -123,7 +123,7 @@ TEST(GraphRoutines, BypassLeavesOtherGraphsAloneAndKeepsTheRangeOnTheCopiedSourc
   JobState& job = jobState();
   job.job_begin = 0.2;
   job.job_end = 0.8;
-  bypass_filter_class(*graph, true);
+  bypass_filter_class(job, *graph, true);
   EXPECT_FALSE(hasBypassed());
   ASSERT_NE(job.range_position, nullptr);
   double begin = 0;

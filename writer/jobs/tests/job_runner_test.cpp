@@ -2,6 +2,11 @@
 // scan of sources and its messages for missing streams or files.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "platform/system/text.h"
 #include "tests/support/fixture_clips.h"
 #include "tests/support/temp_dir.h"
@@ -98,11 +103,64 @@ TEST(JobRunner, JobStateComesFromTheObjectAndAPathWithoutFolderKeepsTheOutputFol
   EXPECT_EQ(job.logo_y, 750);
   EXPECT_DOUBLE_EQ(job.job_begin, 1);
   EXPECT_DOUBLE_EQ(job.job_end, 2);
-  EXPECT_EQ(job.owner_window, nullptr);  // no wizard window: no owner
+  EXPECT_EQ(job.owner_window, DialogOwner{});  // no wizard window: no owner
 
   // A name without any folder leaves the suggested folder as it was; the job still runs.
   runDxRip(makeJob(2, "clip-without-folder.avi", 0, 1));
-  EXPECT_EQ(stepState().output_folder, fixture.dir.path().string());
+  EXPECT_EQ(jobState().steps.output_folder, fixture.dir.path().string());
+}
+
+// Job dialogs that find an owner of their own and record what each dialog and message box of a
+// job is handed; the messages are recorded, not shown.
+struct OwnerRecordingDialogs : test::ScriptedJobDialogs {
+  int marker = 0;
+  int ownersFound = 0;
+  std::vector<DialogOwner> ownersHanded;
+  std::vector<std::string> messages;  // caption|text
+  std::vector<MessageIcon> icons;
+
+  DialogOwner findOwner() override {
+    ++ownersFound;
+    return DialogOwner{&marker};
+  }
+  bool runSteps(SmjsAction action, StepState& state, DialogOwner owner) override {
+    ownersHanded.push_back(owner);
+    return ScriptedJobDialogs::runSteps(action, state, owner);
+  }
+  bool runProgress(const ProgressRun& run) override {
+    ownersHanded.push_back(run.owner);
+    return ScriptedJobDialogs::runProgress(run);
+  }
+  void showMessage(DialogOwner owner, const std::string& text, const std::string& caption,
+                   MessageIcon icon) override {
+    ownersHanded.push_back(owner);
+    messages.push_back(caption + "|" + text);
+    icons.push_back(icon);
+  }
+};
+
+TEST(JobRunner, TheOwnerTheDialogsFindAtTheStartOwnsEveryDialogAndMessageOfTheJob) {
+  ClipFixture fixture;
+  auto owned = std::make_unique<OwnerRecordingDialogs>();
+  OwnerRecordingDialogs& dialogs = *owned;
+  setJobDialogs(std::move(owned));
+  dialogs.steps = [&](SmjsAction action, StepState& state) {
+    test::acceptWithName(action, state, fixture.dir.path().string(), "sound");
+    return true;
+  };
+  runDxRip(makeJob(2, fixture.clip, 0, 1));
+  EXPECT_EQ(jobState().owner_window, DialogOwner{&dialogs.marker});
+  runDxRip(makeJob(2, (fixture.dir / "missing.avi").string(), 0, 1));
+  EXPECT_EQ(dialogs.ownersFound, 2);
+  ASSERT_EQ(dialogs.ownersHanded.size(), 3u);  // steps, progress, then the failure's message
+  for (const DialogOwner& owner : dialogs.ownersHanded)
+    EXPECT_EQ(owner, DialogOwner{&dialogs.marker});
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.messages[0].rfind("Korvane|", 0), 0u) << dialogs.messages[0];
+  EXPECT_EQ(dialogs.icons[0], MessageIcon::warning);
+  EXPECT_TRUE(messageBoxes().empty());
+  EXPECT_TRUE(std::filesystem::exists(fixture.dir / "sound.wav"));
+  setJobDialogs(nullptr);
 }
 
 TEST(JobRunner, AMissingSourceIsReportedWithTheEngineTextAndNothingIsWritten) {
@@ -153,17 +211,17 @@ TEST(SourceScan, MixMarksOnlyTheFirstVideoButTakesRateAndSizeFromAll) {
   const std::vector<FragmentEntry> entries = {{system::utf8ToUtf16(sound), 0, 1},
                                               {system::utf8ToUtf16(small), 0, 1},
                                               {system::utf8ToUtf16(wide), 0, 1}};
-  ASSERT_EQ(scanFragments(entries, true), media::kOk);
+  ASSERT_EQ(scanFragments(jobState(), entries, true), media::kOk);
   const JobState& job = jobState();
   EXPECT_EQ(job.fragment_has_video, (std::vector<bool>{false, true, false}));
   EXPECT_EQ(job.fragment_has_audio, (std::vector<bool>{true, true, true}));
-  EXPECT_EQ(stepState().frame_rate, 30);
+  EXPECT_EQ(jobState().steps.frame_rate, 30);
   // 640 x 200 is not at least as high as 320 x 240.
-  EXPECT_EQ(stepState().frame_width, 320);
-  EXPECT_EQ(stepState().frame_height, 240);
-  EXPECT_EQ(stepState().source_khz, 48);
+  EXPECT_EQ(jobState().steps.frame_width, 320);
+  EXPECT_EQ(jobState().steps.frame_height, 240);
+  EXPECT_EQ(jobState().steps.source_khz, 48);
 
-  ASSERT_EQ(scanFragments(entries, false), media::kOk);
+  ASSERT_EQ(scanFragments(jobState(), entries, false), media::kOk);
   EXPECT_EQ(job.fragment_has_video, (std::vector<bool>{false, true, true}));
 }
 

@@ -15,7 +15,7 @@
 
 namespace kvn::writer::test {
 
-bool ScriptedJobDialogs::runSteps(SmjsAction action, StepState& state, win32ui::HWND) {
+bool ScriptedJobDialogs::runSteps(SmjsAction action, StepState& state, DialogOwner) {
   stepsShown.push_back(action);
   return steps ? steps(action, state) : true;
 }

@@ -1,19 +1,20 @@
 #pragma once
 // Helpers of the job tests: dialogs answered by the test (the step sequence fills the step state
-// as the user's choices would; the progress dialog runs the graph to its end), the rows of the
-// compressors by name, and the object's properties for a job.
+// as the user's choices would; the progress dialog runs the graph to its end; the owner and the
+// message boxes are the writer's own), the rows of the compressors by name, and the object's
+// properties for a job.
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/media/guid.h"
-#include "writer/jobs/job_dialogs.h"
+#include "writer/dialogs/writer_job_dialogs.h"
 #include "writer/server/job_runner.h"
 
 namespace kvn::writer::test {
 
-class ScriptedJobDialogs : public JobDialogs {
+class ScriptedJobDialogs : public WriterJobDialogs {
  public:
   // Answers a step sequence; the default accepts with the state as it is.
   std::function<bool(SmjsAction, StepState&)> steps;
@@ -22,7 +23,7 @@ class ScriptedJobDialogs : public JobDialogs {
   // Whether the progress dialog lets the graph end (false: the user stops it at once).
   bool letGraphEnd = true;
 
-  bool runSteps(SmjsAction action, StepState& state, win32ui::HWND owner) override;
+  bool runSteps(SmjsAction action, StepState& state, DialogOwner owner) override;
   bool runProgress(const ProgressRun& run) override;
 };
 

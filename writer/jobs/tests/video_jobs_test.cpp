@@ -11,6 +11,7 @@
 #include "platform/system/text.h"
 #include "tests/support/fixture_clips.h"
 #include "tests/support/temp_dir.h"
+#include "writer/jobs/job_state.h"
 #include "writer/jobs/logo_track.h"
 #include "writer/jobs/step_state.h"
 #include "writer/jobs/tests/job_test_support.h"
@@ -231,10 +232,10 @@ TEST(VideoJobs, FastModeIsOfferedForAviSourcesOnly) {
     if (name == "clip.mp4")
       spec.audioCodec = "aac";
     ASSERT_TRUE(kvn::test::makeClip(dir / name, spec)) << name;
-    EXPECT_EQ(probe_container((dir / name).string()), code) << name;
+    EXPECT_EQ(probe_container(jobState(), (dir / name).string()), code) << name;
   }
   installScriptedDialogs();
-  EXPECT_EQ(probe_container((dir / "missing.avi").string()), 0);
+  EXPECT_EQ(probe_container(jobState(), (dir / "missing.avi").string()), 0);
   EXPECT_EQ(messageBoxes().size(), 1u);
 }
 
