@@ -8,6 +8,7 @@
 #include <QWindow>
 
 #include "platform/automation/capture.h"
+#include "platform/desktop/window_type.h"
 #include "platform/forms/control.h"
 #include "platform/forms/detail/form_window.h"
 #include "platform/forms/detail/modal_block.h"
@@ -199,12 +200,15 @@ void Form::Show(int modal, Form* owner) {
     return;  // Form_Load unloaded the form
   }
   placeAtStartUp(owner);
+  const bool wasVisible = window_->isVisible();
   if (owner && owner != this) {
     // Kept above its owner by the window manager.
     window_->winId();
     window_->windowHandle()->setTransientParent(owner->window()->windowHandle());
   }
-  const bool wasVisible = window_->isVisible();
+  if (!wasVisible) {
+    declareWindowType();
+  }
   if (modal == vbModal && !wasVisible && owner && owner != this) {
     // Tells the window manager that the form is modal to its owner. The other forms are
     // blocked by ModalBlock, not by Qt: Qt would also block windows that are not forms, such as
@@ -390,6 +394,7 @@ void Form::applyWindowFlags() {
     // neither hidden nor made anew.
     window_->overrideWindowFlags(flags);
     native->setFlags(flags);
+    declareWindowType();
     return;
   }
   // A window the program never placed keeps it so: the window manager places it.
@@ -399,9 +404,16 @@ void Form::applyWindowFlags() {
     window_->move(position);
   }
   if (wasVisible) {
+    declareWindowType();
     window_->show();  // Qt hides a window whose flags change
   }
   publishNativeHandle();  // new flags may mean a new native window
+}
+
+void Form::declareWindowType() {
+  window_->winId();  // the type is declared on the native window before it is shown
+  QWindow* native = window_->windowHandle();
+  desktop::declareWindowType(*native, native->transientParent() != nullptr);
 }
 
 void Form::setBorderStyle(int style) {

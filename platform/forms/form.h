@@ -257,6 +257,9 @@ class Form : public detail::EventSink {
   friend class detail::FormWindow;
 
   void applyWindowFlags();
+  // Declares the window's type to the window manager by its buttons and owner (see
+  // platform/desktop/window_type.h).
+  void declareWindowType();
   void applyGeometry();
   QSize frameExtra() const;
   void placeAtStartUp(Form* owner);

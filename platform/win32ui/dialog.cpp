@@ -9,9 +9,11 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QWindow>
 #include <cstdio>
 #include <cstring>
 
+#include "platform/desktop/window_type.h"
 #include "platform/win32ui/dialog_widget.h"
 #include "platform/win32ui/message_loop.h"
 #include "platform/win32ui/window.h"
@@ -127,6 +129,10 @@ HWND createDialog(HINSTANCE instance, const DialogTemplate& dialogTemplate, HWND
     flags |= Qt::WindowStaysOnTopHint;
   }
   widget->setWindowFlags(flags);
+  // An owned dialog's type follows its buttons (see platform/desktop/window_type.h); it is
+  // declared on the native window, which is made here, before the dialog is shown.
+  widget->winId();
+  desktop::declareWindowType(*widget->windowHandle(), owner != nullptr);
   widget->setWindowTitle(QString::fromStdString(dialogTemplate.title));
   QFont font = dialogFont(dialogTemplate.fontFace, dialogTemplate.fontPointSize);
   widget->setFont(font);

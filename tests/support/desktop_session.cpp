@@ -8,10 +8,20 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QDeadlineTimer>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+#include <QTest>
+#include <QWidget>
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 #include "tests/support/fixture_clips.h"
+#include "tests/support/test_environment.h"
 
 extern char** environ;
 
@@ -140,6 +150,50 @@ void DesktopSession::stopTray() {
 
 int DesktopSession::run(const std::string& commandLine, std::string* output) const {
   return runCommand("DISPLAY=" + display_ + " " + commandLine, output);
+}
+
+std::string DesktopSession::windowProperty(unsigned long windowId, const std::string& name) const {
+  std::string out;
+  if (run("xprop -id " + std::to_string(windowId) + " " + name, &out) != 0) {
+    return "";
+  }
+  return out;
+}
+
+bool showsItsOwnPicture(QWidget& window) {
+  const QImage own = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const QImage shown = QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(
+      QImage::Format_RGB32);
+  const QPoint origin = window.mapToGlobal(QPoint(0, 0));
+  int same = 0, all = 0;
+  for (int y = own.height() / 8; y < own.height(); y += std::max(1, own.height() / 4)) {
+    for (int x = own.width() / 8; x < own.width(); x += std::max(1, own.width() / 4)) {
+      const QPoint at = origin + QPoint(x, y);
+      if (!shown.rect().contains(at)) {
+        continue;
+      }
+      ++all;
+      same += own.pixel(x, y) == shown.pixel(at) ? 1 : 0;
+    }
+  }
+  return all > 0 && same * 10 >= all * 9;
+}
+
+std::string saveFramePicture(QWidget& window, const std::string& name) {
+  // A picture for a person to look at: taken once the screen shows the window painted, or
+  // after a generous while as it is then.
+  QDeadlineTimer deadline(5000);
+  while (!showsItsOwnPicture(window) && !deadline.hasExpired()) {
+    QTest::qWait(10);
+  }
+  const auto folder = programFolder().parent_path() / "test-pictures";
+  std::filesystem::create_directories(folder);
+  const std::string file = (folder / (name + ".png")).string();
+  const QRect frame = window.frameGeometry();
+  QGuiApplication::primaryScreen()
+      ->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height())
+      .save(QString::fromStdString(file));
+  return file;
 }
 
 }  // namespace kvn::test

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+class QWidget;
+
 namespace kvn::test {
 
 class DesktopSession {
@@ -27,6 +29,8 @@ class DesktopSession {
   const std::string& display() const { return display_; }
   // Runs a command line with DISPLAY set to this session; its exit status and output.
   int run(const std::string& commandLine, std::string* output = nullptr) const;
+  // A property of a window as xprop prints it ("" when it cannot be read).
+  std::string windowProperty(unsigned long windowId, const std::string& name) const;
 
  private:
   pid_t spawn(const std::vector<std::string>& argv, int keepFd = -1);
@@ -36,6 +40,14 @@ class DesktopSession {
   pid_t windowManager_ = 0;
   pid_t tray_ = 0;
 };
+
+// Whether the screen shows a top-level window as it paints itself (no other window over it, its
+// contents drawn): most points of a grid over its client area agree.
+bool showsItsOwnPicture(QWidget& window);
+// Saves what the screen shows of a top-level window, the window manager's frame included, as
+// <name>.png beside the other test pictures, once the screen shows it painted (waited for with a
+// bound); the path of the file.
+std::string saveFramePicture(QWidget& window, const std::string& name);
 
 // The session of this test process, or null where none runs (the tests then skip).
 DesktopSession* desktopSession();

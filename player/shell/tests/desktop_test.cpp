@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTimer>
+#include <cstdio>
 
 #include "platform/forms/message_box.h"
 #include "platform/forms/tray_icon.h"
@@ -26,6 +27,7 @@
 #include "tests/support/desktop_session.h"
 #include "tests/support/fixture_clips.h"
 #include "tests/support/test_environment.h"
+#include "tests/support/window_frame.h"
 
 namespace kvn::player {
 namespace {
@@ -52,24 +54,11 @@ void saveScreen(const std::string& name) {
 // Whether the widget is what the screen shows at its place: most points of a grid over its
 // client area have the colours of its own picture (a window above it would hide them).
 bool onTop(QWidget* widget) {
-  const QImage own = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
-  const QImage shown = screen();
-  const QPoint origin = widget->mapToGlobal(QPoint(0, 0));
-  int same = 0, all = 0;
-  for (int y = own.height() / 8; y < own.height(); y += own.height() / 4) {
-    for (int x = own.width() / 8; x < own.width(); x += own.width() / 4) {
-      const QPoint at = origin + QPoint(x, y);
-      if (!shown.rect().contains(at)) {
-        continue;
-      }
-      ++all;
-      same += own.pixel(x, y) == shown.pixel(at) ? 1 : 0;
-    }
-  }
-  return all > 0 && same * 10 >= all * 9;
+  return kvn::test::showsItsOwnPicture(*widget);
 }
 
-// Lets the window manager map, place and stack what was just shown.
+// Lets the window manager map, place and draw what was just shown before a picture is taken for
+// a person to look at (no check depends on it).
 void settle() {
   QTest::qWait(300);
 }
@@ -82,6 +71,23 @@ std::string property(QWidget* widget, const std::string& name) {
           " " + name,
       &out);
   return out;
+}
+
+// Waits (bounded) until the window manager has put the window into this WM_STATE ("Normal",
+// "Iconic").
+bool inState(QWidget* widget, const std::string& state) {
+  return eventually([&] {
+    return property(widget, "WM_STATE").find("window state: " + state) != std::string::npos;
+  });
+}
+
+unsigned long xWindow(QWidget* widget) {
+  return static_cast<unsigned long>(widget->windowHandle()->winId());
+}
+
+// Waits (bounded) until the window manager has framed and shown the window.
+bool framed(QWidget* widget) {
+  return kvn::test::waitUntilFramed(kvn::test::desktopSession()->display(), xWindow(widget));
 }
 
 // Registers the media writer of the program folder, which the options action runs.
@@ -97,7 +103,7 @@ TEST(DesktopTest, AJobsWarningShowsAboveTheTopMostWizardWindow) {
   Form3& wizard = host.load();
   wizard.Show();
   ASSERT_TRUE(wizard.TopMost());
-  settle();
+  ASSERT_TRUE(framed(wizard.window()));
   bool shownOnTop = false;
   QTimer::singleShot(0, [&] {
     QWidget* box = nullptr;
@@ -105,8 +111,7 @@ TEST(DesktopTest, AJobsWarningShowsAboveTheTopMostWizardWindow) {
       box = QApplication::activeModalWidget();
       return box && box->isVisible();
     });
-    settle();
-    shownOnTop = box && onTop(box);
+    shownOnTop = box && eventually([&] { return onTop(box); });
     saveScreen("desktop-warning-over-wizard");
     forms::closeMessageBoxes();
   });
@@ -135,16 +140,15 @@ TEST(DesktopTest, InFullScreenTheControlWindowStaysVisibleAboveThePicture) {
   w.form1->Show();
   w.form1->Form_Activate();
   w.form4->Show();
-  settle();
+  ASSERT_TRUE(framed(w.form1->window()) && framed(w.form4->window()));
   const WId controlWindow = w.form4->window()->winId();
   int key = 70;
   w.form4->Form_KeyDown(key, 0);
   QWidget* fullScreen = w.form1->MediaPlayer1().fullScreenWindow();
   ASSERT_NE(fullScreen, nullptr);
-  settle();
   EXPECT_TRUE(eventually([&] { return fullScreen->isFullScreen() && fullScreen->isVisible(); }));
   EXPECT_TRUE(w.form4->Visible());
-  EXPECT_TRUE(eventually([&] { return onTop(w.form4->window()); }, 3000))
+  EXPECT_TRUE(eventually([&] { return onTop(w.form4->window()); }))
       << "the control window is hidden under the full-screen picture";
   EXPECT_EQ(w.form4->window()->winId(), controlWindow) << "its native window was made anew";
   saveScreen("desktop-full-screen-with-control-window");
@@ -162,8 +166,7 @@ TEST(DesktopTest, TheFileTypesDialogPaintsItsControls) {
   dialog.setTopMost(true);
   bool painted = false;
   QTimer::singleShot(0, [&] {
-    settle();
-    painted = onTop(dialog.window());
+    painted = eventually([&] { return onTop(dialog.window()); });
     saveScreen("desktop-file-types-dialog");
     dialog.Unload();
   });
@@ -171,28 +174,89 @@ TEST(DesktopTest, TheFileTypesDialogPaintsItsControls) {
   EXPECT_TRUE(painted) << "the dialog shows as something other than its controls";
 }
 
+// The Motif hints' functions and decorations (the second and third numbers of the property).
+struct MotifHints {
+  unsigned long functions = 0, decorations = 0;
+};
+MotifHints motifHints(QWidget* widget) {
+  const std::string text = property(widget, "_MOTIF_WM_HINTS");
+  MotifHints hints;
+  const auto equals = text.find('=');
+  if (equals != std::string::npos) {
+    std::sscanf(text.c_str() + equals + 1, " %*x, %lx, %lx", &hints.functions, &hints.decorations);
+  }
+  return hints;
+}
+constexpr unsigned long kMotifMaximise = 0x10;     // function
+constexpr unsigned long kMotifMaximiseBox = 0x40;  // decoration
+
 TEST(DesktopTest, TheWindowManagerDrawsOnlyTheButtonsTheWindowsHave) {
   SKIP_WITHOUT_DESKTOP();
+  const std::string& display = kvn::test::desktopSession()->display();
   kvn::test::TempDir folder("kvn-desktop");
   WizardWindowHost host(folder / "options.cfg");
   Form3& wizard = host.load();
   wizard.Show();
-  Form9 guide;
-  guide.Load();
-  guide.Show();
-  settle();
+  ASSERT_TRUE(framed(wizard.window()));
+
+  // The wizard window: minimise and close, no maximise. Openbox draws a button in the place
+  // of maximise between a minimise button and the close box of any window, whatever the window
+  // asks for; it refuses the action. Other window managers leave it out by the window's hints.
   const std::string wizardActions = property(wizard.window(), "_NET_WM_ALLOWED_ACTIONS");
   EXPECT_EQ(wizardActions.find("MAXIMIZE"), std::string::npos) << wizardActions;
   EXPECT_NE(wizardActions.find("_NET_WM_ACTION_MINIMIZE"), std::string::npos) << wizardActions;
   EXPECT_NE(wizardActions.find("_NET_WM_ACTION_CLOSE"), std::string::npos) << wizardActions;
-  const std::string guideActions = property(guide.window(), "_NET_WM_ALLOWED_ACTIONS");
-  EXPECT_EQ(guideActions.find("MAXIMIZE"), std::string::npos) << guideActions;
-  EXPECT_NE(guideActions.find("_NET_WM_ACTION_CLOSE"), std::string::npos) << guideActions;
-  // The guide is the system's to place: it names no place of its own.
-  const std::string hints = property(guide.window(), "WM_NORMAL_HINTS");
-  EXPECT_EQ(hints.find("specified location"), std::string::npos) << hints;
-  saveScreen("desktop-wizard-and-guide");
-  guide.Unload();
+  const MotifHints wizardHints = motifHints(wizard.window());
+  EXPECT_EQ(wizardHints.functions & kMotifMaximise, 0u);
+  EXPECT_EQ(wizardHints.decorations & kMotifMaximiseBox, 0u);
+  const std::string sizeHints = property(wizard.window(), "WM_NORMAL_HINTS");
+  EXPECT_NE(sizeHints.find("program specified minimum size"), std::string::npos) << sizeHints;
+  EXPECT_NE(sizeHints.find("program specified maximum size"), std::string::npos) << sizeHints;
+  const auto wizardButtons = kvn::test::titleButtons(display, xWindow(wizard.window()));
+  ASSERT_TRUE(wizardButtons.has_value());
+  EXPECT_GE(wizardButtons->afterTitle, 2) << "minimise and close are drawn";
+  // It keeps its taskbar entry and is focused as a main window is.
+  EXPECT_NE(property(wizard.window(), "_NET_WM_WINDOW_TYPE").find("= _NET_WM_WINDOW_TYPE_NORMAL"),
+            std::string::npos);
+  EXPECT_EQ(property(wizard.window(), "_NET_WM_STATE").find("SKIP_TASKBAR"), std::string::npos);
+  EXPECT_TRUE(kvn::test::waitUntilActive(display, xWindow(wizard.window())));
+  EXPECT_TRUE(eventually([&] { return onTop(wizard.window()); })) << "it shows its controls";
+  kvn::test::saveFramePicture(*wizard.window(), "desktop-frame-wizard");
+
+  // The quick guide as the wizard shows it: modal and owned by the wizard window, with a close
+  // box only; it has the focus and shows above its owner.
+  bool inspected = false;
+  QTimer::singleShot(0, [&] {
+    forms::Form* guide = nullptr;
+    const bool shown = eventually([&] {
+      guide = forms::Form::modalForm();
+      return guide && guide->Visible();
+    });
+    if (shown && framed(guide->window())) {
+      inspected = true;
+      QWidget* window = guide->window();
+      const auto buttons = kvn::test::titleButtons(display, xWindow(window));
+      ASSERT_TRUE(buttons.has_value());
+      EXPECT_EQ(buttons->afterTitle, 1) << "the close box only";
+      const std::string actions = property(window, "_NET_WM_ALLOWED_ACTIONS");
+      EXPECT_EQ(actions.find("MAXIMIZE"), std::string::npos) << actions;
+      EXPECT_EQ(actions.find("MINIMIZE"), std::string::npos) << actions;
+      EXPECT_NE(actions.find("_NET_WM_ACTION_CLOSE"), std::string::npos) << actions;
+      EXPECT_NE(property(window, "_NET_WM_STATE").find("_NET_WM_STATE_MODAL"), std::string::npos);
+      EXPECT_TRUE(kvn::test::waitUntilActive(display, xWindow(window)));
+      EXPECT_TRUE(eventually([&] { return onTop(window); })) << "the guide is under the wizard";
+      // The guide is the system's to place: it names no place of its own.
+      const std::string hints = property(window, "WM_NORMAL_HINTS");
+      EXPECT_EQ(hints.find("specified location"), std::string::npos) << hints;
+      kvn::test::saveFramePicture(*window, "desktop-frame-guide");
+      saveScreen("desktop-wizard-and-guide");
+    }
+    if (guide) {
+      guide->Unload();
+    }
+  });
+  showQuickGuide(wizard);
+  EXPECT_TRUE(inspected) << "the guide was not shown framed";
 }
 
 TEST(DesktopTest, WithoutATrayHiddenWindowsWaitMinimisedAndATrayThatComesLaterGetsTheIcon) {
@@ -202,17 +266,15 @@ TEST(DesktopTest, WithoutATrayHiddenWindowsWaitMinimisedAndATrayThatComesLaterGe
   ASSERT_TRUE(w.load());
   w.form1->Show();
   w.form4->Show();
-  settle();
+  ASSERT_TRUE(framed(w.form1->window()) && framed(w.form4->window()));
   ASSERT_FALSE(forms::TrayIcon::available());
   w.form4->Picture16_Click();  // "hide both windows"
   EXPECT_TRUE(w.form1->Visible() && w.form1->WindowState() == forms::vbMinimized);
   EXPECT_TRUE(w.form4->Visible() && w.form4->WindowState() == forms::vbMinimized);
-  settle();
   for (forms::Form* form :
        {static_cast<forms::Form*>(w.form1.get()), static_cast<forms::Form*>(w.form4.get())}) {
-    const std::string state = property(form->window(), "WM_STATE");
-    EXPECT_NE(state.find("Iconic"), std::string::npos)
-        << "minimised by the window manager: " << state;
+    EXPECT_TRUE(inState(form->window(), "Iconic"))
+        << "not minimised by the window manager: " << property(form->window(), "WM_STATE");
   }
   ASSERT_TRUE(kvn::test::desktopSession()->startTray());
   EXPECT_TRUE(eventually([&] { return forms::TrayIcon::available(); }));
@@ -238,15 +300,22 @@ TEST(DesktopTest, ATrayClickClosesTheOptionsDialogWithoutApplyingAndShowsTheWind
   QSystemTrayIcon* icon = w.form4->trayIcon().qtIcon();
   ASSERT_NE(icon, nullptr);
   ASSERT_TRUE(eventually([&] { return icon->isVisible() && !icon->geometry().isEmpty(); }));
-  settle();
+  ASSERT_TRUE(framed(w.form1->window()) && framed(w.form4->window()));
   bool clicked = false;
   test::OnceShownModal clickWhenOpen("Form2", [&](forms::Form& dialog) {
     static_cast<Form2&>(dialog).Check2.setValue(1);  // "Always on top", not applied
     w.form1->setWindowState(forms::vbMinimized);
     w.form4->setWindowState(forms::vbMinimized);
-    settle();
+    EXPECT_TRUE(inState(w.form1->window(), "Iconic") && inState(w.form4->window(), "Iconic"));
+    EXPECT_TRUE(eventually([&] { return onTop(dialog.window()); })) << "the dialog is not shown";
     saveScreen("desktop-options-dialog-before-tray-click");
-    const QPoint at = icon->geometry().center();
+    // The icon's place once the tray has taken it in.
+    QPoint at;
+    EXPECT_TRUE(eventually([&] {
+      at = icon->geometry().center();
+      return kvn::test::pointReaches(kvn::test::desktopSession()->display(), at.x(), at.y(),
+                                     xWindow(dialog.window()));
+    })) << "the tray shows no icon of the player's";
     clicked = kvn::test::desktopSession()->run("xdotool mousemove " + std::to_string(at.x()) + " " +
                                                std::to_string(at.y()) + " click 1") == 0;
   });
@@ -260,12 +329,11 @@ TEST(DesktopTest, ATrayClickClosesTheOptionsDialogWithoutApplyingAndShowsTheWind
   EXPECT_NE(RecordFile(w.options(), RecordFile::kOptionsLength).read(opt_always_on_top), "1")
       << "the dialog's change was applied";
   EXPECT_FALSE(w.form4->TopMost());
-  settle();
   for (forms::Form* form :
        {static_cast<forms::Form*>(w.form1.get()), static_cast<forms::Form*>(w.form4.get())}) {
     EXPECT_TRUE(test::broughtBack(*form)) << form->Name();
-    const std::string state = property(form->window(), "WM_STATE");
-    EXPECT_NE(state.find("Normal"), std::string::npos) << form->Name() << ": " << state;
+    EXPECT_TRUE(inState(form->window(), "Normal"))
+        << form->Name() << ": " << property(form->window(), "WM_STATE");
   }
   saveScreen("desktop-tray-click-closed-the-options-dialog");
   kvn::test::desktopSession()->stopTray();

@@ -1,5 +1,6 @@
 #include "player/shell/tests/player_windows_fixture.h"
 
+#include "platform/mediaplayer/tests/eventually.h"
 #include "tests/support/test_environment.h"
 
 namespace kvn::player::test {
@@ -19,8 +20,11 @@ OnceShownModal::OnceShownModal(std::string name, std::function<void(forms::Form&
       }
       if (!acted_) {
         acted_ = true;
+        acting_ = true;  // the act may run the event loop, and this timer with it
         act_(*form);
-      } else if (++pollsAfter_ > 300) {
+        acting_ = false;
+        afterAct_ = QDeadlineTimer(mediaplayer::kGenerousWait);
+      } else if (!acting_ && afterAct_.hasExpired()) {
         outlived_ = true;
         form->Unload();
       }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include <QDeadlineTimer>
 #include <QTimer>
 
 #include "platform/com/dispatch.h"
@@ -106,8 +107,9 @@ struct PlayerWindows {
 };
 
 // Acts once on the form of this name as soon as it runs its modal loop, polling from the event
-// loop in which the caller waits (a modal Show). A form still open about three seconds after the
-// act is unloaded, so that a test of an act that should close it ends; outlivedTheAct() says so.
+// loop in which the caller waits (a modal Show). A form still open a generous while after the act
+// has returned is unloaded, so that a test of an act that should close it ends; outlivedTheAct()
+// says so.
 class OnceShownModal {
  public:
   OnceShownModal(std::string name, std::function<void(forms::Form&)> act);
@@ -119,8 +121,9 @@ class OnceShownModal {
   std::function<void(forms::Form&)> act_;
   QTimer poll_;
   bool acted_ = false;
+  bool acting_ = false;
   bool outlived_ = false;
-  int pollsAfter_ = 0;
+  QDeadlineTimer afterAct_;
 };
 
 // Saves a form's picture as a PNG in the build's test-pictures folder and returns its path.
