@@ -20,6 +20,7 @@
 #include "platform/forms/timer.h"
 #include "platform/forms/ui_script.h"
 #include "platform/forms/window_messages.h"
+#include "platform/windows/cross_process_messages.h"
 
 namespace kvn::forms {
 namespace {
@@ -147,7 +148,7 @@ void Form::publish() {
       [this](uint32_t msg, uintptr_t wParam, intptr_t lParam) {
         return WindowProc(msg, wParam, lParam);
       },
-      [this](const std::string& caption) { setCaption(caption); });
+      [this](const std::string& caption) { setCaption(caption); }, windows::takenFromOtherProcess);
   publishNativeHandle();
 }
 

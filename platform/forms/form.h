@@ -16,10 +16,12 @@
 // move the origin of the controls and of the form's mouse coordinates. Key events reach
 // Form_KeyDown, Form_KeyPress and Form_KeyUp before the focused control's handlers when KeyPreview
 // is on, and only when the form itself has the focus when it is off. Messages sent to the window by
-// another process (through the window directory) or by the form's own code (SendMessage) go to
-// WindowProc; the default one turns WM_KEYDOWN / WM_KEYUP / WM_CHAR into the key handlers,
-// WM_CLOSE into an unload as the close box does, and WM_NCLBUTTONDOWN into the move and size loop
-// of a borderless window (see move_size_loop.h). All of it runs on the GUI thread.
+// the program itself (SendMessage, or through the window directory) go to WindowProc, and of those
+// another process sends only the ones that cross processes (WM_CLOSE and WM_KEYUP, see
+// platform/windows/cross_process_messages.h); the default WindowProc turns WM_KEYDOWN / WM_KEYUP /
+// WM_CHAR into the key handlers, WM_CLOSE into an unload as the close box does, and
+// WM_NCLBUTTONDOWN into the move and size loop of a borderless window (see move_size_loop.h). All
+// of it runs on the GUI thread.
 //
 // Usage:
 //

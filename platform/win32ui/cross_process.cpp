@@ -4,22 +4,12 @@
 #include <cstring>
 
 #include "platform/win32ui/message_numbers.h"
+#include "platform/windows/cross_process_messages.h"
 #include "platform/windows/window_directory.h"
 
 namespace kvn::win32ui::detail {
 
-namespace {
-
-// Messages of numbers only, which pass between processes as they are.
-bool carriesNumbersOnly(UINT msg) {
-  return msg == WM_CLOSE || msg == WM_KEYUP;
-}
-
-}  // namespace
-
-bool TakesFromOtherProcess(UINT msg) {
-  return carriesNumbersOnly(msg) || msg == WM_GETTEXTLENGTH;
-}
+using windows::carriesNumbersOnly;
 
 LRESULT SendToOtherProcess(const windows::WindowId& window, UINT msg, WPARAM wParam,
                            LPARAM lParam) {

@@ -9,14 +9,13 @@
 //   - WM_CLOSE (the close box) and WM_KEYUP (the player's hand-over key) carry numbers only and
 //     pass as they are;
 //   - every other message is refused: a send answers 0, a post fails, and a window never sees it
-//     from another process, whatever the other process sends.
+//     from another process, whatever the other process sends (the rule of
+//     platform/windows/cross_process_messages.h, which the forms follow too).
 #include "platform/win32ui/types.h"
 #include "platform/windows/window_id.h"
 
 namespace kvn::win32ui::detail {
 
-// Whether a window of this process takes the message from another process.
-bool TakesFromOtherProcess(UINT msg);
 // SendMessage and PostMessage to another process's window.
 LRESULT SendToOtherProcess(const windows::WindowId& window, UINT msg, WPARAM wParam, LPARAM lParam);
 BOOL PostToOtherProcess(const windows::WindowId& window, UINT msg, WPARAM wParam, LPARAM lParam);

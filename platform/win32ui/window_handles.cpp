@@ -8,9 +8,9 @@
 #include <mutex>
 #include <unordered_map>
 
-#include "platform/win32ui/cross_process.h"
 #include "platform/win32ui/message_loop.h"
 #include "platform/win32ui/window.h"
+#include "platform/windows/cross_process_messages.h"
 
 namespace kvn::win32ui {
 namespace detail {
@@ -156,7 +156,7 @@ void publishTopLevel(WindowRecord* record) {
           return SendMessage(window, msg, wParam, lParam);
         },
         [window](const std::string& caption) { SetWindowText(window, caption.c_str()); },
-        TakesFromOtherProcess);
+        windows::takenFromOtherProcess);
   } catch (const std::exception&) {
     record->registration.reset();  // the window works on, unlisted
     return;

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QPushButton>
 #include <QTimer>
 #include <QWindow>
@@ -265,7 +266,11 @@ class DragForm : public Form {
   }
   void Form_MouseDown(int, int, float, float) override {
     ReleaseCapture();
-    SendMessage(WM_NCLBUTTONDOWN, hitCode, 0);
+    if (pressed) {
+      pressed();
+    } else {
+      SendMessage(WM_NCLBUTTONDOWN, hitCode, 0);
+    }
     // The loop has returned: the button is up and the window is where the pointer left it.
     leftAfter = Left();
     topAfter = Top();
@@ -276,8 +281,11 @@ class DragForm : public Form {
   }
   void Form_Resize() override { ++resizes; }
   void Form_MouseUp(int, int, float, float) override { ++ups; }
+  void Form_KeyUp(int&, int) override { ++keyUps; }
 
   PictureBox Picture1{*this, "Picture1"};
+  std::function<void()> pressed;  // in place of the own message, while the button is down
+  int keyUps = 0;
   int ups = 0;
   int hovers = 0;
   int hitCode = HTCAPTION;
@@ -377,6 +385,57 @@ TEST(MoveSizeLoop, APressOnAHostedWidgetStartsTheLoopFromItsPoint) {
   EXPECT_TRUE(returned);
   EXPECT_FLOAT_EQ(form.Left(), 1500 - 30 * 15);
   EXPECT_FLOAT_EQ(form.Top(), 1500 + 25 * 15);
+}
+
+// Moves the pointer from where a press on the form began by (dx, dy) pixels in steps and
+// releases it.
+void moveAndRelease(DragForm& form, int dx, int dy) {
+  const QPoint start = form.window()->mapToGlobal(QPoint(20, 20));
+  for (int i = 1; i <= 4; ++i) {
+    automation::moveOnScreen(form, start + QPoint(dx * i / 4, dy * i / 4));
+  }
+  automation::releaseOnScreen(form, start + QPoint(dx, dy));
+}
+
+// A press on the frame starts the move loop only from the program itself: another process that
+// sends the form WM_NCLBUTTONDOWN while the user holds the button down does not get the window
+// to follow the pointer, though its WM_KEYUP (the hand-over key) still arrives.
+TEST(MoveSizeLoop, AnotherProcessCannotStartIt) {
+  for (const bool otherProcess : {true, false}) {
+    SCOPED_TRACE(otherProcess ? "sent by another process" : "sent by the program");
+    DragForm form;
+    form.setCaption("Drag target");
+    std::string answers;
+    form.pressed = [&] {
+      if (otherProcess) {
+        // The drag comes once the peer has sent everything: into the loop if the peer's press
+        // started one, else to the form as a plain drag.
+        QProcess peer;
+        QObject::connect(&peer, &QProcess::finished, [&] { moveAndRelease(form, 40, -20); });
+        peer.start(KVN_MESSAGE_PEER,
+                   {"Drag target", QString::number(WM_KEYUP), "65",
+                    QString::number(WM_NCLBUTTONDOWN), QString::number(HTCAPTION)});
+        EXPECT_TRUE(waitFor([&] { return peer.state() == QProcess::NotRunning; }));
+        answers = peer.readAllStandardOutput().toStdString();
+        EXPECT_EQ(peer.exitCode(), 0);
+      } else {
+        QTimer::singleShot(0, [&] { moveAndRelease(form, 40, -20); });
+        windows::sendMessage(form.hWnd(), WM_NCLBUTTONDOWN, HTCAPTION, 0);
+      }
+    };
+    form.Show();
+    automation::mouseDown(form, 300, 300);
+    ASSERT_TRUE(form.ran);
+    if (otherProcess) {
+      EXPECT_EQ(answers, "0\n0\n");
+      EXPECT_EQ(form.keyUps, 1) << "the peer's messages did not reach the form";
+      EXPECT_FLOAT_EQ(form.leftAfter, 1500);
+      EXPECT_FLOAT_EQ(form.topAfter, 1500);
+    } else {
+      EXPECT_FLOAT_EQ(form.leftAfter, 1500 + 40 * 15);
+      EXPECT_FLOAT_EQ(form.topAfter, 1500 - 20 * 15);
+    }
+  }
 }
 
 TEST(MoveSizeLoop, ReturnsAtOnceWithoutAPressedButton) {
