@@ -12,8 +12,8 @@
 //   message-box <answer>                      ok, cancel, abort, retry, ignore, yes or no (or 1..7)
 //   open-file   <folder> [<name>...]          the chosen files of that folder; "cancel" cancels
 //   menu        <item caption>                or: menu cancel
-//   form-click  <form caption> <control>      clicks a control (Name or Name(Index)) of a modal
-//   form folder      <path>                        the folder browser's answer; "cancel" cancels it
+//   form-click  <form caption> <control>      clicks control Name or Name(Index) of a modal form
+//   folder      <path>                        the folder browser's answer; "cancel" cancels it
 //   dialog      <title> <action> [<field>...] an action in a template dialog (win32ui/automation.h)
 //
 // A kind may be aimed at one program by its program file's name and a colon
