@@ -138,11 +138,19 @@ TEST_F(UninstallerUiProgramTest, SecondRunOnOneLogIsRefused) {
   setenv("KVN_REMOVE_PROBE_GATE", gate.c_str(), 1);  // holds the first at its program run first
   Install("[RUNAPPS]\r\nBeforeUninstall=" KVN_REMOVE_PROBE ",before,,1,,0,\r\n");
   kvn::system::Process first = StartStageTwo("Del1", kWholeRun);
-  const bool held = Eventually([&] {
+  // The first run waits at its program run first, which comes after it took the log. (Trying
+  // the log's lock from here instead could make the first run find it taken.)
+  const auto waiting = state_ / "gate.waiting";
+  if (!Eventually([&] { return std::filesystem::exists(waiting); })) {
+    first.terminate(1);  // whatever it waits for, it must not outlive the test
+    first.wait(120s);
+    FAIL() << "the first run never reached its program run first";
+  }
+  {
     File log;
-    return log.Open(app_.path().string(), "Setup.log", 0) && !log.TryLock();
-  });
-  ASSERT_TRUE(held) << "the first run never took the log";
+    ASSERT_TRUE(log.Open(app_.path().string(), "Setup.log", 0));
+    EXPECT_FALSE(log.TryLock()) << "the first run does not hold the log";
+  }
   kvn::system::Process second = StartStageTwo("Del2", "message-box\tok\n" + kWholeRun);
   EXPECT_EQ(EndOf(second), 255);                      // -1
   EXPECT_EQ(Count("C:\\Windows\\System\\a.dll"), 3);  // nothing taken by the second
