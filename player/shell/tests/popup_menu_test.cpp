@@ -27,6 +27,9 @@ struct Menu {
     w.form4->Show();
     menu = std::make_unique<Form5>(*w.form1, *w.form4, playRate);
     menu->Load();
+    // The focus watch is driven by hand where a test needs it: on a loaded machine the focus
+    // can move before a test's click, and the watch would then close the menu first.
+    menu->Timer1.setEnabled(false);
     menu->Move(w.form1->Left() + 300, w.form1->Top() + 300);
     menu->setTopMost(true);
     menu->Show();
