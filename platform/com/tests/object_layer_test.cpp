@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <future>
@@ -420,12 +421,26 @@ long residentKiB(int32_t pid) {
   return -1;
 }
 
+// Sockets a process holds open.
+int openSockets(int32_t pid) {
+  int sockets = 0;
+  std::error_code error;
+  for (const auto& entry :
+       std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+    std::error_code unreadable;
+    const auto target = std::filesystem::read_symlink(entry.path(), unreadable);
+    sockets += !unreadable && target.string().rfind("socket:", 0) == 0;
+  }
+  return sockets;
+}
+
 TEST(LocalServerTest, FramesThatTrickleInCostOnlyWhatArrivedAndConnectionsAreCapped) {
   registerPeer(PEER_SERVER_PROGRAM);
   DispatchPtr object;
   ASSERT_EQ(createObject(test::kPeerProgId, &object), kOk);
   const int32_t pid = serverPid(*object);
   const long before = residentKiB(pid);
+  const int socketsBefore = openSockets(pid);
 
   // Twelve connections announce frames of 64 MiB and send a few bytes of each.
   const unsigned char announce[] = {0x00, 0x00, 0x00, 0x04, 1, 1, 2, 3, 0, 0, 0};
@@ -460,6 +475,11 @@ TEST(LocalServerTest, FramesThatTrickleInCostOnlyWhatArrivedAndConnectionsAreCap
   pollfd first{trickling.front()->fd, POLLIN, 0};
   EXPECT_EQ(::poll(&first, 1, 0), 0) << "the first connection still waits for its frame";
   trickling.clear();
+  // The server sees the ends on its connections' own threads: the next call is made once it
+  // has closed them, or it could still count against the cap.
+  for (int i = 0; i < 3000 && openSockets(pid) > socketsBefore; ++i) {
+    std::this_thread::sleep_for(10ms);
+  }
   EXPECT_TRUE(answeredWithin(30s, [&] {
     return putProperty(*object, test::Number, Variant::fromInt32(8));
   })) << "the closed connections are given back";
