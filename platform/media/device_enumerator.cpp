@@ -2,8 +2,10 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "platform/media/internal/compressor_filters.h"
 #include "platform/media/internal/thread_start.h"
@@ -72,7 +74,15 @@ void prepareCategory(const Guid& category) {
   if (category == ids::kVideoCompressorCategory && !video.exchange(true))
     preparations().start([] { videoCodecs(); });
   else if (category == ids::kAudioCompressorCategory && !audio.exchange(true))
-    preparations().start([] { audioCodecs(); });
+    preparations().start([] {
+      // The list first, so a picker can show it; then each compressor's format rows (held
+      // here, as the list may be gone when the process ends meanwhile).
+      std::vector<std::shared_ptr<AudioFormatRows>> rows;
+      for (const AudioCodecEntry& entry : audioCodecs())
+        rows.push_back(entry.formatRows);
+      for (const auto& r : rows)
+        r->rows();
+    });
 }
 
 ClassEnumerator::ClassEnumerator(std::vector<Moniker> monikers) : monikers_(std::move(monikers)) {}

@@ -51,8 +51,9 @@ class DeviceEnumerator {
 // Starts finding out, on a thread of its own, which compressors of the category open on this
 // machine (the first enumeration of a process otherwise waits for those trial opens), so that a
 // job that will list them finds the list ready. The list, its order and its checks are the same
-// either way; an enumeration made meanwhile waits for the list. Nothing for other categories or
-// once started.
+// either way; an enumeration made meanwhile waits for the list. An audio compressor's format
+// rows are learnt after the list, so the list is ready without waiting for them. Nothing for
+// other categories or once started.
 void prepareCategory(const Guid& category);
 
 }  // namespace kvn::media

@@ -75,7 +75,7 @@ class AudioCompressorPin : public Pin, public StreamConfigControl {
   HResult numberOfCapabilities(int* count) override {
     if (!count)
       return kPointer;
-    *count = static_cast<int>(owner_.entry().formats.size());
+    *count = static_cast<int>(owner_.entry().formats().size());
     return kOk;
   }
   HResult streamCaps(int index, MediaType* type) override {
@@ -87,7 +87,7 @@ class AudioCompressorPin : public Pin, public StreamConfigControl {
     const auto wave = type.waveFormat();
     if (!wave)
       return kInvalidMediaType;
-    const auto& rows = owner_.entry().formats;
+    const auto& rows = owner_.entry().formats();
     for (size_t i = 0; i < rows.size(); ++i) {
       MediaType candidate;
       if (succeeded(owner_.formatOfRow(static_cast<int>(i), &candidate)) &&
@@ -225,9 +225,9 @@ AudioCompressorFilter::AudioCompressorFilter(AudioCodecEntry entry)
 }
 
 HResult AudioCompressorFilter::formatOfRow(int row, MediaType* type) {
-  if (row < 0 || row >= static_cast<int>(entry_.formats.size()))
+  if (row < 0 || row >= static_cast<int>(entry_.formats().size()))
     return kInvalidArgument;
-  const WaveFormatEx& wave = entry_.formats[static_cast<size_t>(row)].wave;
+  const WaveFormatEx& wave = entry_.formats()[static_cast<size_t>(row)].wave;
   MediaType t;
   t.majorType = ids::kMediaTypeAudio;
   t.subtype = Guid::fromFourCc(wave.formatTag);
@@ -237,7 +237,7 @@ HResult AudioCompressorFilter::formatOfRow(int row, MediaType* type) {
 }
 
 HResult AudioCompressorFilter::selectRow(int row) {
-  if (row < 0 || row >= static_cast<int>(entry_.formats.size()))
+  if (row < 0 || row >= static_cast<int>(entry_.formats().size()))
     return kInvalidArgument;
   row_ = row;
   return kOk;
@@ -263,9 +263,10 @@ std::vector<MediaType> AudioCompressorFilter::offeredTypes(const Pin& pin) const
   if (row < 0 && succeeded(self->pinAt(0).connectionMediaType(&in))) {
     // No format chosen: the first row of the input's rate and channels.
     const auto wave = in.waveFormat();
-    for (size_t i = 0; i < entry_.formats.size() && row < 0; ++i) {
-      if (entry_.formats[i].sampleRate == static_cast<int>(wave->samplesPerSec) &&
-          entry_.formats[i].channels == wave->channels) {
+    const auto& formats = entry_.formats();
+    for (size_t i = 0; i < formats.size() && row < 0; ++i) {
+      if (formats[i].sampleRate == static_cast<int>(wave->samplesPerSec) &&
+          formats[i].channels == wave->channels) {
         row = static_cast<int>(i);
       }
     }
@@ -286,7 +287,7 @@ HResult AudioCompressorFilter::start() {
   const auto inWave = in.waveFormat();
   const auto outWave = out.waveFormat();
   AudioFormatRow row{outWave->channels, static_cast<int>(outWave->samplesPerSec), 0, {}};
-  for (const auto& f : entry_.formats) {
+  for (const auto& f : entry_.formats()) {
     if (f.channels == row.channels && f.sampleRate == row.sampleRate &&
         (f.bitRate == 0 || f.bitRate / 8 == static_cast<int>(outWave->avgBytesPerSec))) {
       row = f;

@@ -118,36 +118,62 @@ const std::vector<VideoCodecEntry>& videoCodecs() {
   return list;
 }
 
+AudioFormatRows::AudioFormatRows(std::string encoder, std::vector<AudioFormatRow> candidates)
+    : encoder_(std::move(encoder)), candidates_(std::move(candidates)) {}
+
+std::optional<AudioFormatRow> AudioFormatRows::open(size_t i) const {
+  AudioFormatRow row = candidates_[i];
+  // Layer III below 32 kHz (MPEG-2) goes up to 160 kbit/s; LAME opens with more but quietly
+  // writes less than the row would say.
+  if (encoder_ == "libmp3lame" && row.sampleRate < 32000 && row.bitRate > 160000)
+    return std::nullopt;
+  AudioEncoder trial;
+  if (failed(trial.open(encoder_, row, row.channels, row.sampleRate)))
+    return std::nullopt;
+  row.wave = waveFormatOfEncoder(trial.context());
+  return row;
+}
+
+bool AudioFormatRows::anyOpens() {
+  while (taken_.empty() && next_ < candidates_.size()) {
+    if (auto row = open(next_++))
+      taken_.push_back(std::move(*row));
+  }
+  return !taken_.empty();
+}
+
+const std::vector<AudioFormatRow>& AudioFormatRows::rows() {
+  std::call_once(rest_, [this] {
+    anyOpens();
+    for (; next_ < candidates_.size(); ++next_) {
+      if (auto row = open(next_))
+        taken_.push_back(std::move(*row));
+    }
+  });
+  return taken_;
+}
+
 const std::vector<AudioCodecEntry>& audioCodecs() {
   static const std::vector<AudioCodecEntry> list = [] {
     quietFfmpegLog();
-    const std::vector<AudioCodecEntry> candidates = {
-        {"libmp3lame", "MPEG Layer-3 Audio (MP3)",
+    const std::vector<std::pair<AudioCodecEntry, std::vector<AudioFormatRow>>> candidates = {
+        {{"libmp3lame", "MPEG Layer-3 Audio (MP3)", {}},
          rows({48000, 44100, 32000, 22050}, {320, 192, 128, 64})},
-        {"mp2", "MPEG Layer-2 Audio (MP2)", rows({48000, 44100, 32000}, {384, 256, 192, 128})},
-        {"ac3", "Dolby Digital AC-3 Audio", rows({48000, 44100}, {448, 192})},
-        {"adpcm_ima_wav", "IMA ADPCM Audio", rows({48000, 44100, 32000, 22050, 11025, 8000}, {0})},
-        {"adpcm_ms", "Standard ADPCM Audio", rows({48000, 44100, 32000, 22050, 11025, 8000}, {0})},
+        {{"mp2", "MPEG Layer-2 Audio (MP2)", {}},
+         rows({48000, 44100, 32000}, {384, 256, 192, 128})},
+        {{"ac3", "Dolby Digital AC-3 Audio", {}}, rows({48000, 44100}, {448, 192})},
+        {{"adpcm_ima_wav", "IMA ADPCM Audio", {}},
+         rows({48000, 44100, 32000, 22050, 11025, 8000}, {0})},
+        {{"adpcm_ms", "Standard ADPCM Audio", {}},
+         rows({48000, 44100, 32000, 22050, 11025, 8000}, {0})},
     };
     std::vector<AudioCodecEntry> usable;
-    for (auto c : candidates) {
+    for (auto [c, formats] : candidates) {
       if (!trialOpen(c.encoder, false))
         continue;
-      // Only the formats the encoder really takes, each with the wave format its trial open
-      // writes. Layer III below 32 kHz (MPEG-2) goes up to 160 kbit/s; LAME opens with more but
-      // quietly writes less than the row would say.
-      std::vector<AudioFormatRow> taken;
-      for (AudioFormatRow row : c.formats) {
-        if (c.encoder == "libmp3lame" && row.sampleRate < 32000 && row.bitRate > 160000)
-          continue;
-        AudioEncoder trial;
-        if (failed(trial.open(c.encoder, row, row.channels, row.sampleRate)))
-          continue;
-        row.wave = waveFormatOfEncoder(trial.context());
-        taken.push_back(std::move(row));
-      }
-      c.formats = std::move(taken);
-      if (!c.formats.empty())
+      // Listed when at least one of its rows opens; the other rows wait until asked for.
+      c.formatRows = std::make_shared<AudioFormatRows>(c.encoder, std::move(formats));
+      if (c.formatRows->anyOpens())
         usable.push_back(std::move(c));
     }
     return usable;

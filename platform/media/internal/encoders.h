@@ -3,6 +3,9 @@
 // the AVI writer takes, each checked once by a trial open under a time limit) and the encoders
 // behind the compressor filters and the multiplexers.
 #include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,14 +28,38 @@ struct AudioFormatRow {
   WaveFormatEx wave;  // what the encoder writes for the row, learnt by its trial open
 };
 
+// The format rows an audio encoder really takes, each with the wave format its trial open
+// writes, in the order of the candidate rows. Listing the encoder needs only to know that one
+// row opens; the others are opened the first time the rows are asked for (a job that writes
+// PCM never waits for them). Thread-safe.
+class AudioFormatRows {
+ public:
+  AudioFormatRows(std::string encoder, std::vector<AudioFormatRow> candidates);
+  // Whether any candidate row opens: opens them in turn up to the first that does. Called once,
+  // before the rows are shared.
+  bool anyOpens();
+  // Every row that opens; the first call opens the candidates after that first one.
+  const std::vector<AudioFormatRow>& rows();
+
+ private:
+  // Opens candidate i; its wave format on success.
+  std::optional<AudioFormatRow> open(size_t i) const;
+  std::string encoder_;
+  std::vector<AudioFormatRow> candidates_;
+  size_t next_ = 0;  // the first candidate not yet tried by anyOpens
+  std::vector<AudioFormatRow> taken_;
+  std::once_flag rest_;
+};
+
 struct AudioCodecEntry {
   std::string encoder;
   std::string friendlyName;
-  std::vector<AudioFormatRow> formats;
+  std::shared_ptr<AudioFormatRows> formatRows;  // shared by every copy of the entry
+  const std::vector<AudioFormatRow>& formats() const { return formatRows->rows(); }
 };
 
 // The usable compressors, in a stable order; computed once per process (the first caller waits
-// for the trial opens; see prepareCodecList to start them early).
+// for the trial opens; see prepareCategory to start them early).
 const std::vector<VideoCodecEntry>& videoCodecs();
 const std::vector<AudioCodecEntry>& audioCodecs();
 
