@@ -220,7 +220,7 @@ const ResourceModule& writerResources() {
     m.dialogs[ids::kVideoPicker] = videoPicker();
     m.dialogs[ids::kAudioPicker] = audioPicker();
     m.dialogs[ids::kProgress] = progressDialog();
-    m.bitmaps[ids::kSidePicture] = paintSidePicture;
+    m.bitmaps[ids::kSidePicture] = sidePicture;
     m.bitmaps[ids::kProgressPicture] = paintProgressPicture;
     m.icons[ids::kProgramIcon] = paintProgramIcon;
     return m;

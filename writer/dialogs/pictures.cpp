@@ -1,6 +1,7 @@
 #include "writer/dialogs/pictures.h"
 
 #include <cmath>
+#include <mutex>
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -80,6 +81,13 @@ QImage paintSidePicture() {
   painter.setPen(QColor(160, 185, 220));
   painter.drawText(QRect(0, 256, 160, 14), Qt::AlignCenter, "Media Wizard");
   return image;
+}
+
+QImage sidePicture() {
+  static std::once_flag once;
+  static QImage painted;
+  std::call_once(once, [] { painted = paintSidePicture(); });
+  return painted;
 }
 
 QImage paintProgressPicture() {

@@ -6,6 +6,9 @@
 namespace kvn::writer {
 
 QImage paintSidePicture();
+// The side picture as painted once per process, on whichever thread asks first (another thread
+// asking meanwhile waits for that painting).
+QImage sidePicture();
 QImage paintProgressPicture();
 QImage paintProgramIcon();
 

@@ -6,6 +6,7 @@
 #include "platform/win32ui/shell.h"
 #include "platform/win32ui/window.h"
 #include "writer/dialogs/dialog_owner.h"
+#include "writer/dialogs/pictures.h"
 #include "writer/dialogs/progress_dialog.h"
 #include "writer/dialogs/step_sequence.h"
 
@@ -26,6 +27,10 @@ win32ui::UINT iconStyle(MessageIcon icon) {
 }
 
 }  // namespace
+
+void WriterJobDialogs::prepare() {
+  sidePicture();
+}
 
 DialogOwner WriterJobDialogs::findOwner() {
   return dialogOwnerOf(win32ui::FindWindow("ThunderRT6FormDC", "Korvane Wizard"));

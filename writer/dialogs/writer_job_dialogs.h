@@ -9,6 +9,8 @@ namespace kvn::writer {
 
 class WriterJobDialogs : public JobDialogs {
  public:
+  // Paints the step dialogs' side picture.
+  void prepare() override;
   // The top-level window of class "ThunderRT6FormDC" captioned exactly "Korvane Wizard".
   DialogOwner findOwner() override;
   bool runSteps(SmjsAction action, StepState& state, DialogOwner owner) override;

@@ -9,7 +9,9 @@
 // shows a compressor's own configuration dialog (kNoInterface when the codec offers none).
 // chooseCompression shows the older engine's compression options dialog from `options` and
 // answers false when the user cancels. showMessage shows a message box with an OK button alone.
-// All are modal, on the thread of the job's call, owned by `owner`.
+// All are modal, on the thread of the job's call, owned by `owner`. prepare runs once at the
+// server's start on a thread of its own, while the application lives: it may make ready what the
+// first dialog shows, so that it opens sooner.
 //
 // The writer's dialogs install the real implementation at program start (setJobDialogs); with
 // none installed there is no owner, every step sequence and compression choice is cancelled and
@@ -50,6 +52,7 @@ struct ProgressRun {
 class JobDialogs {
  public:
   virtual ~JobDialogs() = default;
+  virtual void prepare() {}
   virtual DialogOwner findOwner() = 0;
   virtual bool runSteps(SmjsAction action, StepState& state, DialogOwner owner) = 0;
   virtual bool runProgress(const ProgressRun& run) = 0;

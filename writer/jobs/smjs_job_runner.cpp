@@ -57,6 +57,11 @@ void setJobStateFrom(JobState& job, const SmjsJob& object) {
 
 }  // namespace
 
+void SmjsJobRunner::prepare() {
+  if (JobDialogs* dialogs = jobDialogs())
+    dialogs->prepare();
+}
+
 void SmjsJobRunner::actionChosen(int32_t code) {
   const SmjsAction action = actionFromCode(code);
   if (action == SmjsAction::smjs_image)

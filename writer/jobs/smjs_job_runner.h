@@ -20,6 +20,7 @@ class SmjsJobRunner : public JobRunner {
   void dxRip(const SmjsJob& job) override;
   // Starts learning the compressors the job's pickers will list (none for a frame grab).
   void actionChosen(int32_t action) override;
+  void prepare() override;
   void Rip(SmjsJob& job) override;
 
  private:

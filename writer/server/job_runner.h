@@ -32,6 +32,9 @@ class JobRunner {
   // The object's `action` was set (the player sets it first): a runner may start preparing, in
   // the background, what that job's dialogs will show. Returns at once.
   virtual void actionChosen(int32_t /*action*/) {}
+  // Called once on a thread of its own at the server's start, while the application lives: a
+  // runner may make ready what its first job's windows show.
+  virtual void prepare() {}
   // `job.ID` is written back to the object when Rip returns.
   virtual void Rip(SmjsJob& job) = 0;
 };

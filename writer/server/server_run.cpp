@@ -13,6 +13,7 @@
 #include "platform/com/activation.h"
 #include "platform/system/command_line.h"
 #include "writer/server/command_line_scan.h"
+#include "writer/server/job_runner.h"
 #include "writer/server/server_module.h"
 #include "writer/server/server_registration.h"
 #include "writer/server/smjs.h"
@@ -33,8 +34,12 @@ int runServer(int argc, char** argv) {
   QApplication app(argc, argv);
   // The font database fills from the system's font configuration on a thread of its own while
   // the player sets the job up, so the job's first dialog does not wait for it (the database's
-  // functions are thread-safe).
-  std::thread fonts([] { QFontDatabase::families(); });
+  // functions are thread-safe); then the runner makes ready what its dialogs show.
+  std::thread fonts([] {
+    QFontDatabase::families();
+    if (JobRunner* runner = jobRunner())
+      runner->prepare();
+  });
   // The monitor alone ends the server; a job's last window (a message box) closing must not.
   app.setQuitOnLastWindowClosed(false);
   ServerModule module([] {
