@@ -119,36 +119,23 @@ TEST(GraphRun, GrabberKeepsTheFrameShownJustBeforeTheStopTime) {
 }
 
 // A sink of our own that records the graph's position at every sample and can slow down.
-class PositionRecorder : public Filter {
+class PositionRecorder : public PassThroughProbe {
  public:
-  PositionRecorder() : Filter(Guid::fromText("{0F0E0D0C-0B0A-0908-0706-050403020100}"), "Rec") {
-    addPin(std::make_unique<Pin>(*this, PinDirection::Input, "In"));
-    addPin(std::make_unique<Pin>(*this, PinDirection::Output, "Out"));
-  }
+  PositionRecorder()
+      : PassThroughProbe(Guid::fromText("{0F0E0D0C-0B0A-0908-0706-050403020100}"), "Rec") {}
   std::vector<int64_t> positions;
   std::atomic<int> samples{0};
   std::atomic<bool> slow{false};
 
  protected:
-  HResult checkInputType(const Pin&, const MediaType&) const override { return kOk; }
-  std::vector<MediaType> offeredTypes(const Pin& pin) const override {
-    MediaType t;
-    if (pin.direction() == PinDirection::Output &&
-        succeeded(const_cast<PositionRecorder*>(this)->pinAt(0).connectionMediaType(&t))) {
-      return {t};
-    }
-    return {};
-  }
-  HResult receive(Pin&, const Sample& sample) override {
+  void onSample(const Sample&) override {
     int64_t p = 0;
     graph()->currentPosition(&p);
     positions.push_back(p);
     ++samples;
     if (slow)
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    return deliver(pinAt(1), sample);
   }
-  HResult endOfStream(Pin&) override { return deliverEndOfStream(pinAt(1)); }
 };
 
 // A timeline of one clip's video into an MJPEG AVI, with the recorder before the compressor.

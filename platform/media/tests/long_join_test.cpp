@@ -35,31 +35,17 @@ int openDescriptorsOn(const std::set<fs::path>& files) {
 }
 
 // Passes its samples on and notes, at every picture, how many of the sources are open.
-class OpenFileWatcher : public Filter {
+class OpenFileWatcher : public PassThroughProbe {
  public:
   explicit OpenFileWatcher(std::set<fs::path> files)
-      : Filter(Guid::fromText("{1F0E0D0C-0B0A-0908-0706-050403020101}"), "Watcher"),
-        files_(std::move(files)) {
-    addPin(std::make_unique<Pin>(*this, PinDirection::Input, "In"));
-    addPin(std::make_unique<Pin>(*this, PinDirection::Output, "Out"));
-  }
+      : PassThroughProbe(Guid::fromText("{1F0E0D0C-0B0A-0908-0706-050403020101}"), "Watcher"),
+        files_(std::move(files)) {}
   std::atomic<int> mostOpen{0};
 
  protected:
-  HResult checkInputType(const Pin&, const MediaType&) const override { return kOk; }
-  std::vector<MediaType> offeredTypes(const Pin& pin) const override {
-    MediaType t;
-    if (pin.direction() == PinDirection::Output &&
-        succeeded(const_cast<OpenFileWatcher*>(this)->pinAt(0).connectionMediaType(&t))) {
-      return {t};
-    }
-    return {};
-  }
-  HResult receive(Pin&, const Sample& sample) override {
+  void onSample(const Sample&) override {
     mostOpen = std::max(mostOpen.load(), openDescriptorsOn(files_));
-    return deliver(pinAt(1), sample);
   }
-  HResult endOfStream(Pin&) override { return deliverEndOfStream(pinAt(1)); }
 
  private:
   std::set<fs::path> files_;

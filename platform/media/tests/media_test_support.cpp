@@ -16,6 +16,34 @@ namespace kvn::media::test {
 using kvn::test::runCommand;
 using kvn::test::shellQuote;
 
+PassThroughProbe::PassThroughProbe(const Guid& classId, std::string name)
+    : Filter(classId, std::move(name)) {
+  addPin(std::make_unique<Pin>(*this, PinDirection::Input, "In"));
+  addPin(std::make_unique<Pin>(*this, PinDirection::Output, "Out"));
+}
+
+HResult PassThroughProbe::checkInputType(const Pin&, const MediaType&) const {
+  return kOk;
+}
+
+std::vector<MediaType> PassThroughProbe::offeredTypes(const Pin& pin) const {
+  MediaType t;
+  if (pin.direction() == PinDirection::Output &&
+      succeeded(const_cast<PassThroughProbe*>(this)->pinAt(0).connectionMediaType(&t))) {
+    return {t};
+  }
+  return {};
+}
+
+HResult PassThroughProbe::receive(Pin&, const Sample& sample) {
+  onSample(sample);
+  return deliver(pinAt(1), sample);
+}
+
+HResult PassThroughProbe::endOfStream(Pin&) {
+  return deliverEndOfStream(pinAt(1));
+}
+
 std::shared_ptr<Filter> compressorNamed(const Guid& category, const std::string& part) {
   DeviceEnumerator devices;
   std::unique_ptr<ClassEnumerator> list;

@@ -13,6 +13,20 @@
 
 namespace kvn::media::test {
 
+// A filter of the tests' own placed between two others: takes any type, offers what came in,
+// and passes every sample on unchanged after calling onSample (on the streaming thread).
+class PassThroughProbe : public Filter {
+ public:
+  PassThroughProbe(const Guid& classId, std::string name);
+
+ protected:
+  virtual void onSample(const Sample& sample) = 0;
+  HResult checkInputType(const Pin& input, const MediaType& type) const override;
+  std::vector<MediaType> offeredTypes(const Pin& pin) const override;
+  HResult receive(Pin& input, const Sample& sample) override;
+  HResult endOfStream(Pin& input) override;
+};
+
 // The compressor of a category whose friendly name contains `part`; null when none.
 std::shared_ptr<Filter> compressorNamed(const Guid& category, const std::string& part);
 
