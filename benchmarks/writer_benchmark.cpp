@@ -29,9 +29,9 @@
 #include "benchmarks/paired_runs.h"
 #include "benchmarks/writer_client.h"
 #include "platform/media/controls.h"
-#include "platform/media/device_enumerator.h"
 #include "platform/media/filter.h"
 #include "platform/media/media_guids.h"
+#include "platform/media/tests/media_test_support.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_environment.h"
 
@@ -68,25 +68,6 @@ std::string text(double v) {
 bool ffmpeg(std::vector<std::string> arguments) {
   arguments.insert(arguments.begin(), {"ffmpeg", "-nostdin", "-v", "error", "-y"});
   return runProgram(arguments).ok;
-}
-
-// Rows of the writer's pickers: compressors are listed after "UNCOMPRESSED" (row 0), in the
-// engine's stable order.
-int compressorRow(const media::Guid& category, const std::string& name,
-                  std::shared_ptr<media::Filter>* filter = nullptr) {
-  media::DeviceEnumerator devices;
-  std::unique_ptr<media::ClassEnumerator> list;
-  if (devices.createClassEnumerator(category, &list) != media::kOk)
-    return -1;
-  std::unique_ptr<media::Moniker> moniker;
-  for (int row = 1; list->next(&moniker) == media::kOk; ++row) {
-    if (moniker->friendlyName().find(name) != std::string::npos) {
-      if (filter)
-        moniker->bindToFilter(filter);
-      return row;
-    }
-  }
-  return -1;
 }
 
 // The format row of the MP3 compressor for 44.1 kHz stereo at 128 kbit/s.
@@ -177,8 +158,10 @@ class Bench {
                  "bgr24", (dir_ / "logo.bmp").string()}))
       return false;
     std::shared_ptr<media::Filter> mp3;
-    const int mp3Row = compressorRow(media::ids::kAudioCompressorCategory, "Layer-3", &mp3);
-    const int mpeg4Row = compressorRow(media::ids::kVideoCompressorCategory, "DivX-compatible");
+    const int mp3Row =
+        media::test::compressorRow(media::ids::kAudioCompressorCategory, "Layer-3", &mp3);
+    const int mpeg4Row =
+        media::test::compressorRow(media::ids::kVideoCompressorCategory, "DivX-compatible");
     const int format = mp3 ? mp3FormatRow(*mp3) : -1;
     if (mp3Row < 0 || mpeg4Row < 0 || format < 0) {
       std::fprintf(stderr, "the MP3 or MPEG-4 compressor is missing\n");

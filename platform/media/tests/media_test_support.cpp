@@ -60,6 +60,22 @@ std::shared_ptr<Filter> compressorNamed(const Guid& category, const std::string&
   return nullptr;
 }
 
+int compressorRow(const Guid& category, const std::string& part, std::shared_ptr<Filter>* filter) {
+  DeviceEnumerator devices;
+  std::unique_ptr<ClassEnumerator> list;
+  if (devices.createClassEnumerator(category, &list) != kOk)
+    return -1;
+  std::unique_ptr<Moniker> moniker;
+  for (int row = 1; list->next(&moniker) == kOk; ++row) {
+    if (moniker->friendlyName().find(part) != std::string::npos) {
+      if (filter)
+        moniker->bindToFilter(filter);
+      return row;
+    }
+  }
+  return -1;
+}
+
 std::shared_ptr<TimelineGroup> addVideoGroup(Timeline& timeline, int width, int height, int fps) {
   std::shared_ptr<TimelineObject> node;
   timeline.createEmptyNode(TimelineNodeType::Group, &node);

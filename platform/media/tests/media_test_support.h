@@ -29,6 +29,10 @@ class PassThroughProbe : public Filter {
 
 // The compressor of a category whose friendly name contains `part`; null when none.
 std::shared_ptr<Filter> compressorNamed(const Guid& category, const std::string& part);
+// Row of that compressor in the writer's pickers, where compressors follow "UNCOMPRESSED" (row 0)
+// in the engine's order; -1 when none. `filter`, when given, receives the compressor.
+int compressorRow(const Guid& category, const std::string& part,
+                  std::shared_ptr<Filter>* filter = nullptr);
 
 // A video group of the size and rate, or a PCM audio group, added to the timeline.
 std::shared_ptr<TimelineGroup> addVideoGroup(Timeline& timeline, int width, int height, int fps);

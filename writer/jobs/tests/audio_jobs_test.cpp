@@ -33,7 +33,8 @@ void answerAudioSteps(test::ScriptedJobDialogs& dialogs, const std::filesystem::
   dialogs.steps = [=](SmjsAction action, StepState& state) {
     state.extract_to_mp3 = state.join_to_mp3 = mp3 ? 1 : 0;
     if (mp3) {
-      state.audio_codec_row = test::codecRow(media::ids::kAudioCompressorCategory, "MP3");
+      state.audio_codec_row =
+          media::test::compressorRow(media::ids::kAudioCompressorCategory, "MP3");
       state.audio_format_row = test::audioFormatRow(state.audio_codec_row, 44100, 2);
     } else {
       state.audio_codec_row = 0;

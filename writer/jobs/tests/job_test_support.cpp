@@ -42,19 +42,6 @@ ScriptedJobDialogs& installScriptedDialogs() {
   return ref;
 }
 
-int codecRow(const media::Guid& category, const std::string& part) {
-  media::DeviceEnumerator devices;
-  std::unique_ptr<media::ClassEnumerator> list;
-  if (devices.createClassEnumerator(category, &list) != media::kOk)
-    return -1;
-  std::unique_ptr<media::Moniker> moniker;
-  for (int row = 1; list->next(&moniker) == media::kOk; ++row) {
-    if (moniker->friendlyName().find(part) != std::string::npos)
-      return row;
-  }
-  return -1;
-}
-
 int audioFormatRow(int row, int rate, int channels) {
   media::DeviceEnumerator devices;
   std::unique_ptr<media::ClassEnumerator> list;

@@ -31,8 +31,6 @@ class ScriptedJobDialogs : public WriterJobDialogs {
 // boxes with OK, so a box never waits for a user.
 ScriptedJobDialogs& installScriptedDialogs();
 
-// Row of the first compressor of the category whose name contains `part` (1-based); -1 none.
-int codecRow(const media::Guid& category, const std::string& part);
 // Format row of audio compressor `row` with that rate and channels (first match); -1 none.
 int audioFormatRow(int row, int rate, int channels);
 

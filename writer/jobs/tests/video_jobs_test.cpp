@@ -38,9 +38,10 @@ void answerVideoSteps(test::ScriptedJobDialogs& dialogs, const std::filesystem::
                       bool fast = false) {
   dialogs.steps = [=](SmjsAction action, StepState& state) {
     state.fast_mode = fast ? 1 : 0;
-    state.video_codec_row = test::codecRow(media::ids::kVideoCompressorCategory, "MPEG-4 Video");
+    state.video_codec_row =
+        media::test::compressorRow(media::ids::kVideoCompressorCategory, "MPEG-4 Video");
     state.video_codec_caps[static_cast<size_t>(state.video_codec_row)] = 3;
-    state.audio_codec_row = test::codecRow(media::ids::kAudioCompressorCategory, "MP3");
+    state.audio_codec_row = media::test::compressorRow(media::ids::kAudioCompressorCategory, "MP3");
     state.audio_format_row = test::audioFormatRow(state.audio_codec_row, 44100, 2);
     test::acceptWithName(action, state, folder.string(), "out");
     return true;
