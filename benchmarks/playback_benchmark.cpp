@@ -52,29 +52,10 @@ class BareLibmpv {
  public:
   BareLibmpv() : image_(kWidth, kHeight, QImage::Format_RGB32) {
     mpv_ = mpv_create();
-    // The control's settings (see the libmpv backend), with the null audio output it is given.
-    const std::pair<const char*, const char*> settings[] = {{"config", "no"},
-                                                            {"load-scripts", "no"},
-                                                            {"terminal", "no"},
-                                                            {"msg-level", "all=no"},
-                                                            {"vo", "libmpv"},
-                                                            {"hwdec", "no"},
-                                                            {"idle", "yes"},
-                                                            {"keep-open", "always"},
-                                                            {"pause", "yes"},
-                                                            {"osc", "no"},
-                                                            {"osd-level", "0"},
-                                                            {"ytdl", "no"},
-                                                            {"input-default-bindings", "no"},
-                                                            {"input-vo-keyboard", "no"},
-                                                            {"audio-display", "no"},
-                                                            {"sub-auto", "no"},
-                                                            {"hr-seek", "yes"},
-                                                            {"video-timing-offset", "0"},
-                                                            {"audio-fallback-to-null", "yes"},
-                                                            {"ao", "null"}};
-    for (const auto& [name, value] : settings)
-      mpv_set_option_string(mpv_, name, value);
+    // The control's own settings, with the null audio output it is given.
+    for (const auto& setting : kvn::mediaplayer::libmpvSettings())
+      mpv_set_option_string(mpv_, setting.name, setting.value);
+    mpv_set_option_string(mpv_, "ao", "null");
     mpv_initialize(mpv_);
     char api[] = MPV_RENDER_API_TYPE_SW;
     mpv_render_param create[] = {{MPV_RENDER_PARAM_API_TYPE, api},

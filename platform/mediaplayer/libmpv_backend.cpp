@@ -376,24 +376,8 @@ struct LibmpvBackend::Engine {
   }
 };
 
-LibmpvBackend::LibmpvBackend() : LibmpvBackend(Options{}) {}
-
-LibmpvBackend::LibmpvBackend(const Options& options) : engine_(std::make_unique<Engine>()) {
-  // libmpv refuses to start when numbers are not written with a '.'.
-  if (const char* numeric = setlocale(LC_NUMERIC, nullptr);
-      numeric && std::strcmp(numeric, "C") != 0) {
-    setlocale(LC_NUMERIC, "C");
-  }
-  mpv_handle* mpv = mpv_create();
-  if (!mpv) {
-    return;
-  }
-  const std::string audioOutput = audioOutputFor(options);
-  struct Setting {
-    const char* name;
-    const char* value;
-  };
-  const Setting settings[] = {
+std::span<const LibmpvSetting> libmpvSettings() {
+  static constexpr LibmpvSetting kSettings[] = {
       {"config", "no"},
       {"load-scripts", "no"},
       {"terminal", "no"},
@@ -414,7 +398,23 @@ LibmpvBackend::LibmpvBackend(const Options& options) : engine_(std::make_unique<
       {"video-timing-offset", "0"},
       {"audio-fallback-to-null", "yes"},
   };
-  for (const auto& setting : settings) {
+  return kSettings;
+}
+
+LibmpvBackend::LibmpvBackend() : LibmpvBackend(Options{}) {}
+
+LibmpvBackend::LibmpvBackend(const Options& options) : engine_(std::make_unique<Engine>()) {
+  // libmpv refuses to start when numbers are not written with a '.'.
+  if (const char* numeric = setlocale(LC_NUMERIC, nullptr);
+      numeric && std::strcmp(numeric, "C") != 0) {
+    setlocale(LC_NUMERIC, "C");
+  }
+  mpv_handle* mpv = mpv_create();
+  if (!mpv) {
+    return;
+  }
+  const std::string audioOutput = audioOutputFor(options);
+  for (const auto& setting : libmpvSettings()) {
     mpv_set_option_string(mpv, setting.name, setting.value);
   }
   if (!audioOutput.empty()) {

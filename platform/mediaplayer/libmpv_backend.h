@@ -9,11 +9,21 @@
 // KORVANE_AUDIO_OUTPUT, else libmpv's default (falling back to no sound when no device opens).
 // Tests pass "null" so that they need no audio device.
 #include <memory>
+#include <span>
 #include <string>
 
 #include "platform/mediaplayer/playback_backend.h"
 
 namespace kvn::mediaplayer {
+
+// The options the backend starts libmpv with, its audio output aside: no user configuration,
+// scripts, on-screen controller or terminal, pictures drawn by the caller, exact seeks. A
+// measurement of libmpv on its own starts it with these, so both sides do the same work.
+struct LibmpvSetting {
+  const char* name;
+  const char* value;
+};
+std::span<const LibmpvSetting> libmpvSettings();
 
 class LibmpvBackend : public PlaybackBackend {
  public:
