@@ -41,20 +41,13 @@ bool isInput(QEvent::Type type) {
 // The loaded form whose top-level window this is or holds this widget; nullptr for windows
 // that are not forms.
 Form* formOf(QObject* watched) {
-  const QWidget* top = nullptr;
-  if (watched->isWindowType()) {
-    for (Form* form : Form::Forms()) {
-      if (form->window()->windowHandle() == watched) {
-        return form;
-      }
-    }
+  const bool isWindow = watched->isWindowType();
+  if (!isWindow && !watched->isWidgetType()) {
     return nullptr;
   }
-  if (watched->isWidgetType()) {
-    top = static_cast<QWidget*>(watched)->window();
-  }
+  const QWidget* top = isWindow ? nullptr : static_cast<QWidget*>(watched)->window();
   for (Form* form : Form::Forms()) {
-    if (top && form->window() == top) {
+    if (isWindow ? form->window()->windowHandle() == watched : form->window() == top) {
       return form;
     }
   }
