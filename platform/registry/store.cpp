@@ -410,16 +410,15 @@ bool Store::removeBelow(KeyId key, bool includingKey) {
   // asked), found in one recursive walk. The walk never enters a root or comes back to `key`,
   // and UNION (not UNION ALL) takes each key once, so it ends even on a damaged store whose keys
   // form a cycle.
-  Statement values(db_,
-                   "WITH RECURSIVE tree(id) AS (SELECT id FROM keys WHERE parent = ?1 AND id > ?2"
-                   " UNION SELECT keys.id FROM keys JOIN tree ON keys.parent = tree.id"
-                   " WHERE keys.id > ?2 AND keys.id <> ?1)"
-                   " DELETE FROM vals WHERE key IN (SELECT id FROM tree) OR key = ?1");
-  Statement keys(db_,
-                 "WITH RECURSIVE tree(id) AS (SELECT id FROM keys WHERE parent = ?1 AND id > ?2"
-                 " UNION SELECT keys.id FROM keys JOIN tree ON keys.parent = tree.id"
-                 " WHERE keys.id > ?2 AND keys.id <> ?1)"
-                 " DELETE FROM keys WHERE id IN (SELECT id FROM tree) OR (?3 AND id = ?1)");
+  const std::string tree =
+      "WITH RECURSIVE tree(id) AS (SELECT id FROM keys WHERE parent = ?1 AND id > ?2"
+      " UNION SELECT keys.id FROM keys JOIN tree ON keys.parent = tree.id"
+      " WHERE keys.id > ?2 AND keys.id <> ?1)";
+  Statement values(
+      db_, (tree + " DELETE FROM vals WHERE key IN (SELECT id FROM tree) OR key = ?1").c_str());
+  Statement keys(
+      db_,
+      (tree + " DELETE FROM keys WHERE id IN (SELECT id FROM tree) OR (?3 AND id = ?1)").c_str());
   return values.bind(1, key).bind(2, kUsersId).done() &&
          keys.bind(1, key).bind(2, kUsersId).bind(3, includingKey ? 1 : 0).done();
 }
