@@ -8,7 +8,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
@@ -182,10 +181,8 @@ bool showsItsOwnPicture(QWidget& window) {
 std::string saveFramePicture(QWidget& window, const std::string& name) {
   // A picture for a person to look at: taken once the screen shows the window painted, or
   // after a generous while as it is then.
-  QDeadlineTimer deadline(5000);
-  while (!showsItsOwnPicture(window) && !deadline.hasExpired()) {
-    QTest::qWait(10);
-  }
+  [[maybe_unused]] const bool painted =
+      QTest::qWaitFor([&] { return showsItsOwnPicture(window); }, 5000);
   const auto folder = programFolder().parent_path() / "test-pictures";
   std::filesystem::create_directories(folder);
   const std::string file = (folder / (name + ".png")).string();

@@ -2,7 +2,6 @@
 
 #include <xcb/xcb.h>
 
-#include <QDeadlineTimer>
 #include <QTest>
 #include <cstdlib>
 #include <cstring>
@@ -142,18 +141,6 @@ bool isTitleText(const xcb_rectangle_t& r) {
   return r.height >= 8 && r.width > 2 * r.height;
 }
 
-template <typename Condition>
-bool pollUntil(int timeoutMs, Condition condition) {
-  QDeadlineTimer deadline(timeoutMs);
-  while (!condition()) {
-    if (deadline.hasExpired()) {
-      return false;
-    }
-    QTest::qWait(5);  // the application's own events go on meanwhile
-  }
-  return true;
-}
-
 }  // namespace
 
 bool waitUntilFramed(const std::string& display, unsigned long window, int timeoutMs) {
@@ -162,10 +149,12 @@ bool waitUntilFramed(const std::string& display, unsigned long window, int timeo
     return false;
   }
   constexpr uint32_t kNormalState = 1;
-  return pollUntil(timeoutMs, [&] {
-    return frameOf(x, window) && x.firstValue(window, "WM_STATE") == kNormalState &&
-           x.viewable(window);
-  });
+  return QTest::qWaitFor(
+      [&] {
+        return frameOf(x, window) && x.firstValue(window, "WM_STATE") == kNormalState &&
+               x.viewable(window);
+      },
+      timeoutMs);
 }
 
 std::optional<TitleButtons> titleButtons(const std::string& display, unsigned long window) {
@@ -203,9 +192,9 @@ std::optional<TitleButtons> titleButtons(const std::string& display, unsigned lo
 
 bool waitUntilActive(const std::string& display, unsigned long window, int timeoutMs) {
   Connection x(display);
-  return x.ok() && pollUntil(timeoutMs, [&] {
-           return x.firstValue(x.root(), "_NET_ACTIVE_WINDOW") == window;
-         });
+  return x.ok() &&
+         QTest::qWaitFor([&] { return x.firstValue(x.root(), "_NET_ACTIVE_WINDOW") == window; },
+                         timeoutMs);
 }
 
 bool pointReaches(const std::string& display, int x, int y, unsigned long window) {
