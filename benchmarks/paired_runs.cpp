@@ -5,18 +5,23 @@
 
 namespace kvn::bench {
 
+void inTurn(int index, const std::function<void()>& a, const std::function<void()>& b) {
+  if (index % 2 == 0) {
+    a();
+    b();
+  } else {
+    b();
+    a();
+  }
+}
+
 PairedFigures runInterleaved(int runs, int warmup, const std::function<ProcessFigures()>& ours,
                              const std::function<ProcessFigures()>& theirs) {
   PairedFigures figures;
   for (int i = -warmup; i < runs; ++i) {
     ProcessFigures a, b;
-    if (i % 2 == 0) {
-      a = ours();
-      b = theirs();
-    } else {
-      b = theirs();
-      a = ours();
-    }
+    inTurn(
+        i, [&] { a = ours(); }, [&] { b = theirs(); });
     figures.ok = figures.ok && a.ok && b.ok;
     if (i >= 0) {
       figures.ours.push_back(a);

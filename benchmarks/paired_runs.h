@@ -16,6 +16,10 @@ struct PairedFigures {
   bool ok = true;  // every run of both sides succeeded
 };
 
+// Runs both sides of pair `index`, the one that goes first alternating: `a` first on even pairs,
+// `b` first on odd ones.
+void inTurn(int index, const std::function<void()>& a, const std::function<void()>& b);
+
 // `warmup` unmeasured pairs, then `runs` pairs; the side that goes first alternates.
 PairedFigures runInterleaved(int runs, int warmup, const std::function<ProcessFigures()>& ours,
                              const std::function<ProcessFigures()>& theirs);

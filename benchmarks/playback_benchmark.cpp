@@ -31,6 +31,7 @@
 
 namespace {
 
+using kvn::bench::inTurn;
 using kvn::bench::median;
 using kvn::bench::minimum;
 using kvn::mediaplayer::LibmpvBackend;
@@ -239,13 +240,11 @@ bool measure(const std::string& file, bool numbered) {
   for (int run = 0; run < kRuns; ++run) {
     bare.seekMs(away, awayFrame);
     controlSeekMs(player, away, awayFrame);
-    if (run % 2 == 0) {
-      const double b = bare.firstPictureMs(file, numbered);
-      first.add(b, controlFirstPictureMs(player, file, numbered));
-    } else {
-      const double c = controlFirstPictureMs(player, file, numbered);
-      first.add(bare.firstPictureMs(file, numbered), c);
-    }
+    double b = 0, c = 0;
+    inTurn(
+        run, [&] { b = bare.firstPictureMs(file, numbered); },
+        [&] { c = controlFirstPictureMs(player, file, numbered); });
+    first.add(b, c);
   }
 
   std::mt19937 random(7);
@@ -255,13 +254,10 @@ bool measure(const std::string& file, bool numbered) {
     const int frame = static_cast<int>(target(random) * fps);
     const double at = frame / fps;
     const int shown = numbered ? frame : -1;
-    if (i % 2 == 0) {
-      const double b = bare.seekMs(at, shown);
-      seeks.add(b, controlSeekMs(player, at, shown));
-    } else {
-      const double c = controlSeekMs(player, at, shown);
-      seeks.add(bare.seekMs(at, shown), c);
-    }
+    double b = 0, c = 0;
+    inTurn(
+        i, [&] { b = bare.seekMs(at, shown); }, [&] { c = controlSeekMs(player, at, shown); });
+    seeks.add(b, c);
   }
 
   const bool firstMet = first.complete && median(first.ratios) <= 1.2;
