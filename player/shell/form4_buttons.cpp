@@ -90,7 +90,8 @@ void Form4::Picture11_Click() {
   request.title = "Korvane - Open Media";
   request.maxFile = 256;
   const forms::OpenFileResult chosen = forms::GetOpenFileName(request);
-  if (chosen.ok && !chosen.file.empty() && std::filesystem::is_regular_file(chosen.file)) {
+  std::error_code ec;
+  if (chosen.ok && !chosen.file.empty() && std::filesystem::is_regular_file(chosen.file, ec)) {
     player.Open(chosen.file);
     Picture12.setLeft(Line11.X1());
     setTitle(chosen.fileTitle.empty() ? fileTitleOf(chosen.file) : chosen.fileTitle, chosen.file);

@@ -12,7 +12,7 @@ void Form4::goskin() {
   }
   for (const SkinBitmap& bitmap : kSkinBitmaps) {
     const auto file = folder / bitmap.file;
-    if (!std::filesystem::is_regular_file(file)) {
+    if (!std::filesystem::is_regular_file(file, ignored)) {
       continue;
     }
     const QImage picture = forms::LoadPicture(file.string());

@@ -350,10 +350,13 @@ TEST_F(Form4TransportTest, ACancelledOpenLeavesThePausedMediumAndSetsPlaying) {
 }
 
 TEST_F(Form4TransportTest, OpenRejectsAMissingFileAndTakesTheFirstDotForTheTitle) {
-  w.answerOpenWith("missing.avi");
-  press(6);
-  EXPECT_EQ(w.form1->MediaPlayer1().FileName(), "");
-  EXPECT_EQ(w.form4->FilmShortFile, "");
+  std::filesystem::create_symlink("loop.avi", w.folder / "loop.avi");  // cannot be looked at
+  for (const char* rejected : {"missing.avi", "loop.avi"}) {
+    w.answerOpenWith(rejected);
+    press(6);
+    EXPECT_EQ(w.form1->MediaPlayer1().FileName(), "") << rejected;
+    EXPECT_EQ(w.form4->FilmShortFile, "") << rejected;
+  }
   const std::string song = w.addMedium("a.b.c.mp3", 10);
   w.answerOpenWith("a.b.c.mp3");
   press(6);
@@ -457,12 +460,14 @@ TEST(GoskinTest, AMissingSkinFolderFallsBackToTheDefaultSkinAndABadBitmapChanges
   std::filesystem::create_directories(skins);
   solid(9, 9, Qt::red).save(QString::fromStdString((skins / "exit.bmp").string()));
   kvn::test::writeFile(skins / "help.bmp", "not a picture");
+  std::filesystem::create_symlink("resize.bmp", skins / "resize.bmp");  // cannot even be looked at
   writeOptions(w.options(), {{opt_skin_name, "Nowhere"}});
   ASSERT_TRUE(w.load());
   // The skin named is gone (a removed folder, a damaged record): the default skin's pictures
   // give the control window its buttons, and the record keeps the name.
   EXPECT_EQ(pixelOf(w.form4->picture(1)), QColor(Qt::red).rgb());
   EXPECT_TRUE(w.form4->picture(14).Picture().isNull()) << "an unreadable bitmap is skipped";
+  EXPECT_TRUE(w.form4->picture(17).Picture().isNull()) << "so is a link that loops";
   EXPECT_FALSE(std::filesystem::exists(skins / "Nowhere"));
   EXPECT_EQ(record(w.options(), opt_skin_name), "Nowhere");
   EXPECT_TRUE(std::filesystem::exists(skins / "kvn_colors.cfg"));  // created empty
